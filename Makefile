@@ -1,0 +1,60 @@
+# KestrelPad: `make run` starts the app, `make test` runs every test layer.
+# Both install whatever is missing first (Debian packages, npm packages).
+
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
+
+.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean
+
+all: host
+
+deps: .deps-stamp page/node_modules/.package-lock.json
+
+# Re-checks the Debian packages when the script changes (the check itself is quick).
+.deps-stamp: scripts/install-deps.sh
+	@bash scripts/install-deps.sh
+	@touch $@
+
+page/node_modules/.package-lock.json: page/package.json page/package-lock.json
+	cd page && npm ci --no-audit --no-fund --loglevel=error
+	@touch $@
+
+page: page/dist/index.html
+
+page/dist/index.html: $(PAGE_SRC) page/package-lock.json | deps
+	cd page && npx tsc --noEmit && npx vite build --logLevel warn
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+host: page $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: all
+	./$(BUILD)/kestrelpad
+
+test: all
+	$(MAKE) --no-print-directory test-host test-page test-e2e
+
+test-host: host
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-page: deps
+	cd page && npx vitest run
+
+test-e2e: host
+	bash scripts/run-e2e.sh
+
+bench: all
+	bash bench/run.sh
+
+fuzz: deps
+	bash scripts/run-fuzzers.sh 60
+
+format:
+	clang-format -i $$(find host e2e/tools bench/tools -name '*.cpp' -o -name '*.h' -o -name '*.c')
+	cd page && npx prettier --write src
+
+clean:
+	rm -rf $(BUILD) page/dist .deps-stamp

@@ -1,0 +1,18 @@
+#include "data_dirs.h"
+
+namespace kp {
+
+std::vector<CommandSpec> dataDirCommands() {
+  return {{"get_data_dirs", {}, [](const Args&, Platform& platform) -> CommandResult {
+             auto data = platform.appDataDir();
+             if (!data) return fail("Failed to resolve app data dir: ", data.error());
+             auto webview = platform.webviewDir();
+             if (!webview) return fail("Failed to resolve app local data dir: ", webview.error());
+             OrderedJson dirs = OrderedJson::object();
+             dirs["dataDir"] = data->string();
+             dirs["webviewDir"] = webview->string();
+             return dirs;
+           }}};
+}
+
+}  // namespace kp

@@ -1,0 +1,33 @@
+// The three media directories under the application data directory, and the
+// containment check that keeps file commands inside them.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "outcome.h"
+#include "platform.h"
+
+namespace kp {
+
+enum class MediaKind { Image, Attachment, Video };
+
+// "images", "attachments", "videos".
+std::string_view mediaDirName(MediaKind kind);
+
+// Resolves the application data directory and creates the kind's directory.
+// Failures carry the fixed prefixes: "Failed to resolve app data dir: " or
+// "Failed to create <dir> dir: " followed by the cause.
+Outcome<std::filesystem::path> mediaDirectory(Platform& platform, MediaKind kind);
+
+// True when `path`, after resolving "..", symbolic links and relative parts,
+// lies strictly inside one of the three media directories.
+bool isInsideMediaDirs(Platform& platform, const std::filesystem::path& path);
+
+// Creates a new file exclusively under `dir` named timestampedName(name, now),
+// taking the next timestamp when a name is taken (two commands at once never
+// share a file). Returns the path of the created, empty file.
+Outcome<std::filesystem::path> createUniqueFile(Platform& platform, const std::filesystem::path& dir,
+                                                std::string_view name);
+
+}  // namespace kp

@@ -1,0 +1,22 @@
+// Name helpers for stored files. They accept both "/" and "\" as separators so
+// that names coming from Windows machines (or typed by users) split the same way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kp {
+
+// The part after the last "/" or "\" (the whole name when there is none).
+std::string baseName(std::string_view name);
+// The base name up to its last "."; the whole base name when it has no "." or
+// when the only "." is its first character.
+std::string fileStem(std::string_view name);
+// From the last "." to the end, dot included; empty when there is no "." or the
+// "." is the last character; ".env" counts wholly as extension.
+std::string dotExtension(std::string_view name);
+// stem + "_" + nanoseconds + extension, from the base name of `name`.
+std::string timestampedName(std::string_view name, std::int64_t nanos);
+
+}  // namespace kp
