@@ -19,4 +19,7 @@ std::string dotExtension(std::string_view name);
 // stem + "_" + nanoseconds + extension, from the base name of `name`.
 std::string timestampedName(std::string_view name, std::int64_t nanos);
 
+// Lower-cases the ASCII letters A-Z and leaves every other byte as it is.
+std::string asciiLower(std::string_view text);
+
 }  // namespace kp

@@ -1,0 +1,82 @@
+#include "file_urls.h"
+
+#include <algorithm>
+
+#include "utf8_text.h"
+
+namespace kp {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string percentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int hi = hexValue(text[i + 1]);
+      const int lo = hexValue(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string windowsPathFromFileUrl(std::string_view rest) {
+  std::string path = toValidUtf8(percentDecode(rest));
+  const auto firstNonSlash = path.find_first_not_of('/');
+  if (firstNonSlash != std::string::npos && firstNonSlash + 1 < path.size() &&
+      path[firstNonSlash + 1] == ':') {
+    path.erase(0, firstNonSlash);
+  }
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+Outcome<std::filesystem::path> posixPathFromFileUrl(std::string_view rest) {
+  std::string path = toValidUtf8(percentDecode(rest));
+  if (path.empty() || path.front() != '/') return Failure{"not an absolute local path: " + path};
+  return std::filesystem::path(path);
+}
+
+Outcome<std::filesystem::path> localPathFromFileUrl(std::string_view rest) {
+#ifdef _WIN32
+  return std::filesystem::path(windowsPathFromFileUrl(rest));
+#else
+  return posixPathFromFileUrl(rest);
+#endif
+}
+
+std::string fileUriFromPath(const std::filesystem::path& absolutePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string generic = absolutePath.generic_string();
+  std::string out = "file://";
+  if (!generic.empty() && generic.front() != '/') out += '/';  // "C:/x" → "file:///C:/x"
+  for (char ch : generic) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+    if (plain) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace kp
