@@ -1,0 +1,115 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  HOST_UNAVAILABLE,
+  dispatchHostEvent,
+  fileUrl,
+  installHostClient,
+  invoke,
+  listen,
+  markReady,
+  setWindowTheme,
+} from "./host";
+
+const fetchMock = vi.fn<typeof fetch>();
+
+beforeEach(() => {
+  window.__KESTRELPAD__ = {
+    token: "tok123",
+    mediaBase: "http://127.0.0.1:41234/abc",
+  };
+  vi.stubGlobal("fetch", fetchMock);
+});
+
+afterEach(() => {
+  delete window.__KESTRELPAD__;
+  vi.unstubAllGlobals();
+  fetchMock.mockReset();
+});
+
+describe("invoke", () => {
+  it("posts the arguments with the token and resolves with the JSON result", async () => {
+    fetchMock.mockResolvedValue(new Response('{"path":"/x"}', { status: 200 }));
+    await expect(
+      invoke("import_image_file", { sourcePath: "/a.png" }),
+    ).resolves.toEqual({
+      path: "/x",
+    });
+    const [url, init] = fetchMock.mock.calls[0];
+    expect(url).toBe("kestrelpad://localhost/ipc/import_image_file");
+    expect(init?.method).toBe("POST");
+    expect(init?.headers).toMatchObject({
+      "X-KestrelPad-Token": "tok123",
+      "Content-Type": "application/json",
+    });
+    expect(init?.body).toBe('{"sourcePath":"/a.png"}');
+  });
+
+  it.each([
+    ["null", 200, null],
+    ["", 200, null],
+  ])("resolves %j with status %s to %j", async (body, status, result) => {
+    fetchMock.mockResolvedValue(new Response(body, { status }));
+    await expect(invoke("log_to_file", {})).resolves.toBe(result);
+  });
+
+  it("rejects with the host's error text as a plain string", async () => {
+    fetchMock.mockResolvedValue(
+      new Response("Failed to write image: disk full", { status: 500 }),
+    );
+    await expect(invoke("save_image")).rejects.toBe(
+      "Failed to write image: disk full",
+    );
+  });
+
+  it("rejects with a clear text, without fetching, when the host is absent", async () => {
+    delete window.__KESTRELPAD__;
+    await expect(invoke("get_data_dirs")).rejects.toBe(HOST_UNAVAILABLE);
+    await expect(setWindowTheme("dark")).rejects.toBe(HOST_UNAVAILABLE);
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
+describe("events and readiness", () => {
+  it("delivers events to every listener until it unsubscribes, past a failing one", async () => {
+    vi.useFakeTimers();
+    try {
+      const seen: unknown[] = [];
+      const failing = await listen("drag-drop", () => {
+        throw new Error("handler bug");
+      });
+      const unlisten = await listen("drag-drop", (p) => seen.push(p));
+      installHostClient();
+      window.__kestrelpadDispatch?.("drag-drop", { paths: ["/a"] });
+      unlisten();
+      failing();
+      dispatchHostEvent("drag-drop", { paths: ["/b"] });
+      expect(seen).toEqual([{ paths: ["/a"] }]);
+      // The failure is re-thrown outside the dispatch loop for the global handler.
+      expect(() => vi.runAllTimers()).toThrow("handler bug");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("becomes ready once and tells the host", async () => {
+    fetchMock.mockResolvedValue(new Response("null", { status: 200 }));
+    const api = installHostClient();
+    expect(window.kestrelpad).toBe(api);
+    expect(api.ready).toBe(false);
+    markReady();
+    markReady();
+    expect(api.ready).toBe(true);
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+    expect(fetchMock.mock.calls[0][0]).toBe(
+      "kestrelpad://localhost/shell/ready",
+    );
+  });
+});
+
+describe("fileUrl", () => {
+  it("encodes each path segment under the media base", () => {
+    expect(fileUrl("/home/张三/images/a b#1.png")).toBe(
+      "http://127.0.0.1:41234/abc/home/%E5%BC%A0%E4%B8%89/images/a%20b%231.png",
+    );
+  });
+});

@@ -1,0 +1,146 @@
+// Client of the native host: named commands, shell operations and host events.
+//
+// Commands travel as POST requests to kestrelpad://localhost/ipc/<name> carrying
+// the per-launch token that the host injects into the top frame. A 200 answer
+// holds the JSON result; any other status holds the error text, which is passed
+// on to the caller as a plain string so it can be shown or logged verbatim.
+
+export type Unlisten = () => void;
+export type EventHandler = (payload: unknown) => void;
+
+export interface HostInjection {
+  token: string;
+  mediaBase: string;
+}
+
+export interface KestrelpadApi {
+  invoke<T = unknown>(name: string, args?: object): Promise<T>;
+  listen(event: string, handler: EventHandler): Promise<Unlisten>;
+  ready: boolean;
+}
+
+declare global {
+  interface Window {
+    __KESTRELPAD__?: HostInjection;
+    __kestrelpadDispatch?: (name: string, payload: unknown) => void;
+    kestrelpad?: KestrelpadApi;
+  }
+}
+
+const ORIGIN = "kestrelpad://localhost";
+export const HOST_UNAVAILABLE = "KestrelPad host is not available";
+
+function injection(): HostInjection | null {
+  if (typeof window === "undefined") return null;
+  const value = window.__KESTRELPAD__;
+  if (!value || typeof value.token !== "string") return null;
+  return value;
+}
+
+async function post(url: string, args: object | undefined): Promise<unknown> {
+  const host = injection();
+  if (!host) throw HOST_UNAVAILABLE;
+  let response: Response;
+  try {
+    response = await fetch(url, {
+      method: "POST",
+      headers: {
+        "X-KestrelPad-Token": host.token,
+        "Content-Type": "application/json",
+      },
+      body: JSON.stringify(args ?? {}),
+    });
+  } catch (err) {
+    throw err instanceof Error ? err.message : String(err);
+  }
+  const text = await response.text();
+  if (response.status !== 200) throw text;
+  return text === "" ? null : JSON.parse(text);
+}
+
+/** Runs a host command; rejects with the host's error text. */
+export function invoke<T = unknown>(name: string, args?: object): Promise<T> {
+  return post(`${ORIGIN}/ipc/${name}`, args) as Promise<T>;
+}
+
+function shell(op: string, args?: object): Promise<void> {
+  return post(`${ORIGIN}/shell/${op}`, args).then(() => undefined);
+}
+
+/** Asks the host to give the window the dark or the light theme. */
+export function setWindowTheme(theme: "dark" | "light"): Promise<void> {
+  return shell("theme", { theme });
+}
+
+export function setWindowFullscreen(on: boolean): Promise<void> {
+  return shell("fullscreen", { on });
+}
+
+/** Tells the host that the page has stored what it had to and may be closed. */
+export function signalCloseReady(): Promise<void> {
+  return shell("close-ready");
+}
+
+const listeners = new Map<string, Set<EventHandler>>();
+
+/** Subscribes to a host event; resolves with the function that ends it. */
+export function listen(
+  event: string,
+  handler: EventHandler,
+): Promise<Unlisten> {
+  let set = listeners.get(event);
+  if (!set) {
+    set = new Set();
+    listeners.set(event, set);
+  }
+  // Wrap so that the same handler can be subscribed twice and ended once each.
+  const entry: EventHandler = (payload) => handler(payload);
+  set.add(entry);
+  return Promise.resolve(() => {
+    listeners.get(event)?.delete(entry);
+  });
+}
+
+/** Delivers a host event to every subscriber; one failing handler does not stop the others. */
+export function dispatchHostEvent(name: string, payload: unknown): void {
+  const set = listeners.get(name);
+  if (!set) return;
+  for (const handler of [...set]) {
+    try {
+      handler(payload);
+    } catch (err) {
+      // Re-thrown outside the loop so the global error handler logs it.
+      setTimeout(() => {
+        throw err;
+      });
+    }
+  }
+}
+
+const api: KestrelpadApi = { invoke, listen, ready: false };
+
+/** Publishes the client as window.kestrelpad and installs the event dispatcher. */
+export function installHostClient(): KestrelpadApi {
+  window.kestrelpad = api;
+  window.__kestrelpadDispatch = dispatchHostEvent;
+  return api;
+}
+
+/**
+ * Marks the page ready once the application shell is drawn: end-to-end tests
+ * poll `window.kestrelpad.ready`, and the host starts delivering the events it
+ * queued. Calling it again does nothing.
+ */
+export function markReady(): void {
+  if (api.ready) return;
+  api.ready = true;
+  shell("ready").catch(() => {
+    // Outside the host (tests, a plain browser) there is nobody to tell.
+  });
+}
+
+/** URL under which the host's loopback server serves a staged local file. */
+export function fileUrl(path: string): string {
+  const base = injection()?.mediaBase ?? "";
+  return base + path.split("/").map(encodeURIComponent).join("/");
+}
