@@ -1,0 +1,321 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { KestrelpadDB, type StoredDraft } from "./db";
+import { createDraftStore, type DraftStore } from "./drafts";
+import { NoteSession, type NoteMeta } from "./noteSession";
+
+const START = Date.UTC(2024, 5, 1, 8, 0, 0);
+const META: NoteMeta = {
+  project: "梅山水库",
+  phase: "施工阶段",
+  bidSection: "标段1",
+  discipline: "水工",
+  category: "site_issue",
+  tags: [],
+};
+
+let store: DraftStore;
+let session: NoteSession;
+
+beforeEach(() => {
+  // Only the timers and the clock are faked; the fake IndexedDB keeps its own scheduling.
+  vi.useFakeTimers({
+    toFake: ["setTimeout", "clearTimeout", "Date"],
+    now: START,
+  });
+  store = createDraftStore(
+    new KestrelpadDB("kestrelpad", {
+      indexedDB: new IDBFactory(),
+      IDBKeyRange,
+    }),
+  );
+  session = new NoteSession({
+    store,
+    initialMeta: META,
+    defaultProject: () => "默认项目",
+  });
+});
+
+afterEach(() => {
+  session.dispose();
+  vi.useRealTimers();
+});
+
+/** Lets time pass and waits until every write started meanwhile is stored. */
+async function pass(ms: number) {
+  await vi.advanceTimersByTimeAsync(ms);
+  await session.whenWritesDone();
+}
+
+const storedDraft = (fields: Partial<StoredDraft>): StoredDraft => ({
+  id: "draft_1",
+  title: "旧",
+  ...META,
+  body: "旧正文",
+  type: "private",
+  createdAt: 5,
+  dirty: false,
+  ...fields,
+});
+
+describe("autosave", () => {
+  it("stores a new note 800 ms after the last change, as a dirty private draft", async () => {
+    session.edit("  # 渗流观测\n\n记录  \n");
+    await vi.advanceTimersByTimeAsync(799);
+    expect(await store.listDrafts()).toEqual([]);
+    await pass(1);
+
+    const saveTime = START + 800;
+    const expected: StoredDraft = {
+      id: `draft_${saveTime}`,
+      title: "渗流观测",
+      ...META,
+      body: "# 渗流观测\n\n记录",
+      type: "private",
+      createdAt: START,
+      dirty: true,
+    };
+    expect(await store.listDrafts()).toEqual([expected]);
+    expect(session.getState().draftId).toBe(expected.id);
+    expect(session.getDrafts()).toEqual([expected]);
+  });
+
+  it("restarts the wait on every edit, and on classification changes while dirty", async () => {
+    session.edit("a");
+    await pass(500);
+    session.edit("ab");
+    await pass(500);
+    session.setMeta({ tags: ["渗漏"] });
+    await pass(799);
+    expect(await store.listDrafts()).toEqual([]);
+    await pass(1);
+    expect(await store.listDrafts()).toMatchObject([
+      { body: "ab", tags: ["渗漏"] },
+    ]);
+  });
+
+  it("does not store a classification change of a clean note until the next edit", async () => {
+    await store.saveDraft(storedDraft({}));
+    session.loadNote(storedDraft({}));
+    session.setMeta({ category: "optimization" });
+    await pass(2000);
+    expect((await store.getDraft("draft_1"))?.category).toBe("site_issue");
+    session.edit("新正文");
+    await pass(800);
+    expect(await store.getDraft("draft_1")).toMatchObject({
+      category: "optimization",
+      body: "新正文",
+      dirty: true,
+    });
+  });
+
+  it("never stores a body of only white space", async () => {
+    session.edit(" \n\t\n ");
+    await pass(5000);
+    expect(await session.manualSave()).toBe(false);
+    expect(await store.listDrafts()).toEqual([]);
+  });
+
+  it("keeps type, createdAt and publishedAt of the stored draft", async () => {
+    const published = storedDraft({
+      type: "publish",
+      publishedAt: 9,
+      dirty: false,
+    });
+    await store.saveDraft(published);
+    session.loadNote(published);
+    session.edit("改过的正文");
+    await pass(800);
+    expect(await store.getDraft("draft_1")).toEqual({
+      ...published,
+      title: "改过的正文",
+      body: "改过的正文",
+      dirty: true,
+    });
+  });
+
+  it("rewrites a draft loaded as dirty unchanged after 800 ms", async () => {
+    const dirty = storedDraft({
+      dirty: true,
+      body: "未发布的修改",
+      title: "未发布的修改",
+    });
+    await store.saveDraft({ ...dirty, title: "stale" });
+    session.loadNote(dirty);
+    await pass(800);
+    expect(await store.getDraft("draft_1")).toEqual(dirty);
+  });
+
+  it("stores a new note under one id while its first write is still running", async () => {
+    let openGate!: () => void;
+    const gate = new Promise<void>((resolve) => (openGate = resolve));
+    const slow: DraftStore = {
+      ...store,
+      saveDraft: async (d) => {
+        await gate;
+        return store.saveDraft(d);
+      },
+    };
+    const s = new NoteSession({
+      store: slow,
+      initialMeta: META,
+      defaultProject: () => "",
+    });
+    s.edit("first");
+    await vi.advanceTimersByTimeAsync(800);
+    s.edit("first and more");
+    await vi.advanceTimersByTimeAsync(800);
+    openGate();
+    await s.whenWritesDone();
+    const all = await store.listDrafts();
+    expect(all).toHaveLength(1);
+    expect(all[0].body).toBe("first and more");
+    expect(s.getState().draftId).toBe(all[0].id);
+    s.dispose();
+  });
+});
+
+describe("manual save", () => {
+  it("stores the note with the current dirty flag", async () => {
+    await store.saveDraft(storedDraft({ type: "publish", dirty: false }));
+    session.loadNote(storedDraft({ type: "publish", dirty: false }));
+    expect(await session.manualSave()).toBe(true);
+    expect(await store.getDraft("draft_1")).toMatchObject({
+      dirty: false,
+      type: "publish",
+    });
+
+    session.edit("typed");
+    expect(await session.manualSave()).toBe(true);
+    expect(await store.getDraft("draft_1")).toMatchObject({
+      dirty: true,
+      body: "typed",
+    });
+    expect(session.hasPendingAutosave()).toBe(false);
+  });
+});
+
+describe("switching notes", () => {
+  it.each([
+    [
+      "loading another draft",
+      (s: NoteSession) => s.loadNote(storedDraft({ id: "draft_other" })),
+    ],
+    ["starting a new note", (s: NoteSession) => s.startNewNote()],
+    ["opening a file", (s: NoteSession) => s.openText("# from file")],
+  ])("stores the pending edit before %s", async (_name, switchNote) => {
+    session.edit("typed 300 ms before the switch");
+    await vi.advanceTimersByTimeAsync(300);
+    switchNote(session);
+    await session.flushPendingSave();
+    const all = await store.listDrafts();
+    expect(all).toMatchObject([
+      { body: "typed 300 ms before the switch", dirty: true },
+    ]);
+    // The saved id belongs to the old note, not to the one now shown.
+    expect(session.getState().draftId).not.toBe(all[0].id);
+  });
+
+  it("replaces the note's fields and bumps the body revision", () => {
+    session.setMeta({ phase: "设计阶段", tags: ["a"] });
+    const before = session.getState().bodyRevision;
+    session.loadNote(
+      storedDraft({ tags: ["闸门"], dirty: true, createdAt: 77 }),
+    );
+    expect(session.getState()).toMatchObject({
+      draftId: "draft_1",
+      dirty: true,
+      createdAt: 77,
+      externalBody: "旧正文",
+      bodyRevision: before + 1,
+      meta: { ...META, tags: ["闸门"] },
+    });
+
+    vi.setSystemTime(START + 1000);
+    session.startNewNote();
+    expect(session.getBody()).toBe("");
+    expect(session.getState()).toMatchObject({
+      draftId: null,
+      dirty: true,
+      createdAt: START + 1000,
+      meta: { ...META, project: "默认项目", tags: [] },
+    });
+
+    session.openText("opened");
+    expect(session.getState()).toMatchObject({
+      draftId: null,
+      dirty: false,
+      externalBody: "opened",
+    });
+  });
+
+  it("delays the body seen by the preview by 250 ms after the last change", async () => {
+    session.edit("a");
+    await vi.advanceTimersByTimeAsync(200);
+    session.edit({ toString: () => "ab" });
+    await vi.advanceTimersByTimeAsync(249);
+    expect(session.getDelayedBody()).toBe("");
+    await vi.advanceTimersByTimeAsync(1);
+    expect(session.getDelayedBody()).toBe("ab");
+  });
+});
+
+describe("delete", () => {
+  beforeEach(async () => {
+    await store.saveDraft(storedDraft({ id: "draft_1" }));
+    await store.saveDraft(storedDraft({ id: "draft_2", createdAt: 6 }));
+    await session.reloadDrafts();
+  });
+
+  it("leaves the open note alone when another draft is deleted", async () => {
+    session.loadNote(storedDraft({ id: "draft_1" }));
+    expect(await session.deleteDraft(storedDraft({ id: "draft_2" }))).toBe(
+      false,
+    );
+    expect(session.getState().draftId).toBe("draft_1");
+    expect(session.getDrafts().map((d) => d.id)).toEqual(["draft_1"]);
+  });
+
+  it("starts a new note when the open one is deleted, without re-saving it", async () => {
+    session.loadNote(storedDraft({ id: "draft_2" }));
+    session.edit("typed just before deleting");
+    expect(await session.deleteDraft(storedDraft({ id: "draft_2" }))).toBe(
+      true,
+    );
+    await pass(2000);
+    expect(session.getState().draftId).toBeNull();
+    expect(session.getBody()).toBe("");
+    expect((await store.listDrafts()).map((d) => d.id)).toEqual(["draft_1"]);
+    expect(session.getDrafts()).toEqual(await store.listDrafts());
+  });
+});
+
+describe("closing", () => {
+  it("carries out the pending autosave and resolves once it is stored", async () => {
+    session.edit("last words");
+    await vi.advanceTimersByTimeAsync(100);
+    await session.flushPendingSave();
+    expect(await store.listDrafts()).toMatchObject([
+      { body: "last words", dirty: true },
+    ]);
+  });
+
+  it("reports a failed background write instead of losing it silently", async () => {
+    const reportError = vi.fn();
+    const failing: DraftStore = {
+      ...store,
+      saveDraft: () => Promise.reject("quota exceeded"),
+    };
+    const s = new NoteSession({
+      store: failing,
+      initialMeta: META,
+      defaultProject: () => "",
+      reportError,
+    });
+    s.edit("x");
+    await vi.advanceTimersByTimeAsync(800);
+    await s.flushPendingSave();
+    expect(reportError).toHaveBeenCalledWith("quota exceeded");
+    s.dispose();
+  });
+});

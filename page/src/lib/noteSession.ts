@@ -1,0 +1,382 @@
+// The note being edited and its lifecycle: edits, autosave, manual save, new
+// note, load, open and delete, plus the cached draft list and the delayed body
+// that the preview renders.
+//
+// The body is kept as the editor hands it over (a string or CodeMirror's
+// immutable Text) and turned into a string only when somebody reads it, so a
+// keystroke in a large note costs no work proportional to the note. Only state
+// that views render (classification, draft id, dirty flag, …) is published to
+// subscribers, and only when it changes.
+
+import type { Draft, StoredDraft } from "./db";
+import { removeDraft, upsertDraft, type DraftStore } from "./drafts";
+import { deriveTitle } from "./title";
+
+export const AUTOSAVE_DELAY_MS = 800;
+export const PREVIEW_DELAY_MS = 250;
+
+/** Text handed over by the editor: a string, or anything whose toString gives it. */
+export type BodySource = string | { toString(): string };
+
+export interface NoteMeta {
+  project: string;
+  phase: string;
+  bidSection: string;
+  discipline: string;
+  category: string;
+  tags: string[];
+}
+
+export interface NoteState {
+  draftId: string | null;
+  dirty: boolean;
+  createdAt: number;
+  meta: NoteMeta;
+  /** Text last put into the editor from outside (load, new note, file). */
+  externalBody: string;
+  /** Increases with every outside replacement, even by an equal text. */
+  bodyRevision: number;
+}
+
+export interface NoteSessionOptions {
+  store: Pick<
+    DraftStore,
+    "getDraft" | "saveDraft" | "listDrafts" | "deleteDraft"
+  >;
+  initialMeta: NoteMeta;
+  /** Project given to a new note. */
+  defaultProject: () => string;
+  now?: () => number;
+  /**
+   * Receives failures of writes nobody waits for (autosave, a flushed save).
+   * By default they are raised again as unhandled rejections, which the page's
+   * global handler writes to the log.
+   */
+  reportError?: (err: unknown) => void;
+}
+
+type Listener = () => void;
+
+class Signal {
+  private listeners = new Set<Listener>();
+  subscribe = (listener: Listener): (() => void) => {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
+  emit(): void {
+    for (const listener of [...this.listeners]) listener();
+  }
+}
+
+const sameTags = (a: readonly string[], b: readonly string[]) =>
+  a.length === b.length && a.every((t, i) => t === b[i]);
+
+export class NoteSession {
+  private readonly store: NoteSessionOptions["store"];
+  private readonly now: () => number;
+  private readonly defaultProject: () => string;
+  private readonly reportError: (err: unknown) => void;
+
+  private state: NoteState;
+  private body: BodySource = "";
+  private bodyText: string | null = "";
+  /** Identifies the note being edited; a switch to another note increases it. */
+  private generation = 0;
+
+  private drafts: StoredDraft[] = [];
+  private delayedBody = "";
+
+  private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
+  private previewTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Store writes run one after another, in the order they were asked for. */
+  private writes: Promise<unknown> = Promise.resolve();
+
+  private readonly stateSignal = new Signal();
+  private readonly draftsSignal = new Signal();
+  private readonly delayedSignal = new Signal();
+  private readonly bodySignal = new Signal();
+
+  constructor(options: NoteSessionOptions) {
+    this.store = options.store;
+    this.now = options.now ?? Date.now;
+    this.defaultProject = options.defaultProject;
+    this.reportError =
+      options.reportError ??
+      ((err) => {
+        void Promise.reject(err);
+      });
+    this.state = {
+      draftId: null,
+      dirty: false,
+      createdAt: this.now(),
+      meta: { ...options.initialMeta, tags: [...options.initialMeta.tags] },
+      externalBody: "",
+      bodyRevision: 0,
+    };
+  }
+
+  // ---- reading -------------------------------------------------------------
+
+  getState = (): NoteState => this.state;
+  subscribe = this.stateSignal.subscribe;
+
+  getDrafts = (): StoredDraft[] => this.drafts;
+  subscribeDrafts = this.draftsSignal.subscribe;
+
+  /** The body as it was when 250 ms passed without a change. */
+  getDelayedBody = (): string => this.delayedBody;
+  subscribeDelayedBody = this.delayedSignal.subscribe;
+
+  /** The live body (turned into a string once per change, on first read). */
+  getBody = (): string => {
+    if (this.bodyText === null) this.bodyText = this.body.toString();
+    return this.bodyText;
+  };
+  /** Notified on every edit; read getBody only when needed. */
+  subscribeBody = this.bodySignal.subscribe;
+
+  hasPendingAutosave(): boolean {
+    return this.autosaveTimer !== null;
+  }
+
+  // ---- changes by the user ---------------------------------------------------
+
+  /** The editor reports the whole text after a change by the user. */
+  edit(text: BodySource): void {
+    this.setBody(text);
+    if (!this.state.dirty) this.setState({ dirty: true });
+    this.rescheduleAutosave();
+  }
+
+  setMeta(patch: Partial<NoteMeta>): void {
+    const meta = this.state.meta;
+    let changed = false;
+    for (const key of Object.keys(patch) as (keyof NoteMeta)[]) {
+      const value = patch[key];
+      if (value === undefined) continue;
+      if (
+        key === "tags"
+          ? !sameTags(meta.tags, value as string[])
+          : meta[key] !== value
+      ) {
+        changed = true;
+      }
+    }
+    if (!changed) return;
+    this.setState({ meta: { ...meta, ...patch } });
+    this.rescheduleAutosave();
+  }
+
+  setDirty(dirty: boolean): void {
+    if (this.state.dirty === dirty) return;
+    this.setState({ dirty });
+    this.rescheduleAutosave();
+  }
+
+  // ---- switching notes -----------------------------------------------------
+
+  /** An empty editor for a new note; a pending autosave of the old one is carried out first. */
+  startNewNote(): void {
+    this.switchNote("", {
+      draftId: null,
+      createdAt: this.now(),
+      meta: { ...this.state.meta, project: this.defaultProject(), tags: [] },
+    });
+  }
+
+  loadNote(draft: Draft): void {
+    this.switchNote(draft.body ?? "", {
+      draftId: draft.id ?? null,
+      dirty: draft.dirty ?? false,
+      createdAt: draft.createdAt,
+      meta: {
+        project: draft.project ?? "",
+        phase: draft.phase ?? "",
+        bidSection: draft.bidSection ?? "",
+        discipline: draft.discipline ?? "",
+        category: draft.category ?? "",
+        tags: [...(draft.tags ?? [])],
+      },
+    });
+  }
+
+  /** Shows a text that came from a file or a package: not yet a draft, not dirty. */
+  openText(text: string): void {
+    this.switchNote(text, {
+      draftId: null,
+      dirty: false,
+      createdAt: this.now(),
+    });
+  }
+
+  private switchNote(text: string, patch: Partial<NoteState>): void {
+    void this.flushPendingSave();
+    this.generation++;
+    this.setBody(text);
+    this.setState({
+      ...patch,
+      externalBody: text,
+      bodyRevision: this.state.bodyRevision + 1,
+    });
+    this.rescheduleAutosave();
+  }
+
+  // ---- storing -------------------------------------------------------------
+
+  /**
+   * Stores the current note as a Draft. What is stored is taken now; the write
+   * waits for earlier writes, so a new note is never stored under two ids.
+   */
+  saveCurrentDraft(dirty: boolean): Promise<void> {
+    const text = this.getBody();
+    if (text.trim() === "") return Promise.resolve();
+    const generation = this.generation;
+    const { draftId, createdAt, meta } = this.state;
+    const fields = {
+      title: deriveTitle(text),
+      project: meta.project,
+      phase: meta.phase,
+      bidSection: meta.bidSection,
+      discipline: meta.discipline,
+      category: meta.category,
+      tags: [...meta.tags],
+      body: text.trim(),
+    };
+    return this.enqueue(async () => {
+      // An earlier write of this same note may have given it its id meanwhile.
+      const id = generation === this.generation ? this.state.draftId : draftId;
+      const stored = id ? await this.store.getDraft(id) : undefined;
+      const draft: Draft = {
+        id,
+        ...fields,
+        type: stored?.type ?? "private",
+        createdAt: stored?.createdAt ?? createdAt,
+        dirty,
+      };
+      if (stored?.publishedAt !== undefined)
+        draft.publishedAt = stored.publishedAt;
+      const savedId = await this.store.saveDraft(draft);
+      if (
+        !id &&
+        generation === this.generation &&
+        this.state.draftId === null
+      ) {
+        this.setState({ draftId: savedId });
+      }
+      this.setDrafts(upsertDraft(this.drafts, { ...draft, id: savedId }));
+    });
+  }
+
+  /** The toolbar's save and Ctrl+S. Resolves true when something was stored. */
+  async manualSave(): Promise<boolean> {
+    if (this.getBody().trim() === "") return false;
+    // The save below stores exactly what the pending autosave would.
+    this.cancelAutosave();
+    await this.saveCurrentDraft(this.state.dirty);
+    return true;
+  }
+
+  /**
+   * Carries out a pending autosave now instead of waiting, and resolves once
+   * every write asked for so far is stored. Used before leaving a note and
+   * when the window closes.
+   */
+  flushPendingSave(): Promise<void> {
+    if (this.autosaveTimer !== null) {
+      this.cancelAutosave();
+      this.saveCurrentDraft(true).catch(this.reportError);
+    }
+    return this.whenWritesDone();
+  }
+
+  /** Resolves once every write asked for so far has finished (stored or failed). */
+  whenWritesDone(): Promise<void> {
+    return this.writes.then(
+      () => undefined,
+      () => undefined,
+    );
+  }
+
+  /**
+   * Deletes a draft (with its linked media) and drops it from the list; when
+   * it was the open note, a new note is started and the result is true. Fails
+   * when the store fails, leaving list and editor as they were.
+   */
+  async deleteDraft(draft: Draft): Promise<boolean> {
+    const generation = this.generation;
+    const wasOpen = draft.id != null && draft.id === this.state.draftId;
+    // Saving the open note just before deleting it would be pointless.
+    if (wasOpen) this.cancelAutosave();
+    await this.enqueue(() => this.store.deleteDraft(draft));
+    if (draft.id != null) this.setDrafts(removeDraft(this.drafts, draft.id));
+    if (!wasOpen || generation !== this.generation) return false;
+    this.startNewNote();
+    return true;
+  }
+
+  /** Reads the whole draft list again (at start, after publishing). */
+  async reloadDrafts(): Promise<void> {
+    const list = await this.enqueue(() => this.store.listDrafts());
+    this.setDrafts(list);
+  }
+
+  /** Stops the timers (the page is going away); pending work is not lost by calling flushPendingSave first. */
+  dispose(): void {
+    this.cancelAutosave();
+    if (this.previewTimer !== null) clearTimeout(this.previewTimer);
+    this.previewTimer = null;
+  }
+
+  // ---- internals -------------------------------------------------------------
+
+  private enqueue<T>(task: () => Promise<T>): Promise<T> {
+    const result = this.writes.then(task, task);
+    this.writes = result.catch(() => undefined);
+    return result;
+  }
+
+  private setState(patch: Partial<NoteState>): void {
+    this.state = { ...this.state, ...patch };
+    this.stateSignal.emit();
+  }
+
+  private setDrafts(list: StoredDraft[]): void {
+    this.drafts = list;
+    this.draftsSignal.emit();
+  }
+
+  private setBody(text: BodySource): void {
+    this.body = text;
+    this.bodyText = typeof text === "string" ? text : null;
+    this.bodySignal.emit();
+    if (this.previewTimer !== null) clearTimeout(this.previewTimer);
+    this.previewTimer = setTimeout(() => {
+      this.previewTimer = null;
+      const text = this.getBody();
+      if (text === this.delayedBody) return;
+      this.delayedBody = text;
+      this.delayedSignal.emit();
+    }, PREVIEW_DELAY_MS);
+  }
+
+  private cancelAutosave(): void {
+    if (this.autosaveTimer !== null) clearTimeout(this.autosaveTimer);
+    this.autosaveTimer = null;
+  }
+
+  /**
+   * After any change of body, dirty flag, classification or note: restart the
+   * 800 ms wait while the note is dirty. A blank body is skipped when the
+   * timer fires (saveCurrentDraft stores nothing then).
+   */
+  private rescheduleAutosave(): void {
+    this.cancelAutosave();
+    if (!this.state.dirty) return;
+    this.autosaveTimer = setTimeout(() => {
+      this.autosaveTimer = null;
+      this.saveCurrentDraft(true).catch(this.reportError);
+    }, AUTOSAVE_DELAY_MS);
+  }
+}
