@@ -1,0 +1,204 @@
+import type { Nodes, Root } from "hast";
+import { raw } from "hast-util-raw";
+import { fromMarkdown } from "mdast-util-from-markdown";
+import { gfmFromMarkdown } from "mdast-util-gfm";
+import { newlineToBreak } from "mdast-util-newline-to-break";
+import { toHast } from "mdast-util-to-hast";
+import { gfmAutolinkLiteral } from "micromark-extension-gfm-autolink-literal";
+import { gfmFootnote } from "micromark-extension-gfm-footnote";
+import { gfmStrikethrough } from "micromark-extension-gfm-strikethrough";
+import { gfmTable } from "micromark-extension-gfm-table";
+import { gfmTaskListItem } from "micromark-extension-gfm-task-list-item";
+import { VFile } from "vfile";
+import { describe, expect, it } from "vitest";
+import { PreviewDocument, type PreviewRender } from "./previewDocument";
+import { applyRawHtmlRules } from "./rawHtmlRules";
+import { applyUrlFilter } from "./urlFilter";
+
+/** The whole body parsed in one piece, with every GFM extension on. */
+function renderWhole(body: string): Root {
+  const mdast = fromMarkdown(body, {
+    extensions: [
+      gfmAutolinkLiteral(),
+      gfmFootnote(),
+      gfmStrikethrough(),
+      gfmTable(),
+      gfmTaskListItem(),
+    ],
+    mdastExtensions: [gfmFromMarkdown()],
+  });
+  newlineToBreak(mdast);
+  const tree = raw(toHast(mdast, { allowDangerousHtml: true }), {
+    file: new VFile(body),
+  }) as Root;
+  applyRawHtmlRules(tree);
+  applyUrlFilter(tree);
+  return tree;
+}
+
+/** Serializes a tree; headings show their absolute source line. */
+function serialize(node: Nodes, lineOffset: number): string {
+  switch (node.type) {
+    case "root":
+      return node.children
+        .filter(
+          (child) => !(child.type === "text" && child.value.trim() === ""),
+        )
+        .map((child) => serialize(child, lineOffset))
+        .join("");
+    case "text":
+      return node.value;
+    case "element": {
+      // The HTML parser leaves out false boolean attributes; so does this.
+      const props = JSON.stringify(
+        Object.fromEntries(
+          Object.entries(node.properties).filter(
+            ([, value]) => value !== false,
+          ),
+        ),
+      );
+      const line = /^h[1-6]$/.test(node.tagName)
+        ? `@${(node.position?.start.line ?? NaN) + lineOffset}`
+        : "";
+      return `<${node.tagName}${line} ${props}>${node.children.map((c) => serialize(c, lineOffset)).join("")}</${node.tagName}>`;
+    }
+    default:
+      return "";
+  }
+}
+
+function serializeBlocks(result: PreviewRender): string {
+  return result.blocks
+    .map((block) => serialize(block.tree!, block.line - 1))
+    .join("");
+}
+
+describe("block-wise rendering", () => {
+  // Bodies whose constructs reach over blank lines; each must render exactly as
+  // the body parsed in one piece.
+  const bodies: [string, string][] = [
+    [
+      "loose list with continuation",
+      "- a\n\n- b\n\n  more of b\n\n- c\n\nafter",
+    ],
+    ["ordered list", "1. one\n\n2. two\n\n10. ten\n\ntext"],
+    ["lazy line inside a list", "- a\nlazy\n\n- b"],
+    ["list markers of two kinds", "- a\n\n* b"],
+    ["heading inside a list", "- # h\n\n  ## h2\n\n# top"],
+    [
+      "fence with blank lines",
+      "```\ncode\n\nnot split\n# not heading\n```\n\n# after",
+    ],
+    ["longer tilde fence", "~~~~\n~~~\n\nx\n~~~~\n\n## y"],
+    ["backticks in the info string", "``` a`b\n\nc"],
+    ["unclosed fence", "text\n\n```\ncode\n\n# inside"],
+    ["comment over blank lines", "<!--\n\n# not heading\n\n-->\n\ntext"],
+    ["pre over blank lines", "<pre>\n\nx\n\n</pre>\n\n## h"],
+    [
+      "div around Markdown",
+      '<div align="center">\n\n**bold**\n\n## Title\n\n</div>\n\nafter',
+    ],
+    [
+      "details",
+      "<details>\n<summary>S</summary>\n\n- item\n\n</details>\n\nnext",
+    ],
+    ["unclosed formatting tag", "<b>\n\npara one\n\npara two"],
+    ["custom element", "<custom-el>\n\ntext\n\n</custom-el>"],
+    ["indented code over blank lines", "    a\n\n    b\n\nc"],
+    ["reference defined later", "[x] and [y][x] and ![i][x]\n\n[x]: /u 'T'"],
+    ["table", "| a | b |\n|:-|-:|\n| 1 | 2 |\n\ntext ~~del~~ ~one~"],
+    ["block quotes", "> a\n\n> b"],
+    ["setext heading", "Title\n===\n\npara\nnext line"],
+    ["autolinks", "www.example.com and a@b.co and https://x.y/z"],
+    ["task list", "- [ ] a\n\n- [x] b"],
+    ["CRLF line endings", "a\r\n\r\n# b\r\n\r\nc\r\nd\r\n"],
+    ["leading blank lines", "\n\n\n## h\n\ntext"],
+  ];
+  it.each(bodies)("%s", (_, body) => {
+    const result = new PreviewDocument().render(body, "");
+    expect(result.complete).toBe(true);
+    expect(serializeBlocks(result)).toBe(serialize(renderWhole(body), 0));
+  });
+
+  it("splits independent paragraphs into separate blocks", () => {
+    const result = new PreviewDocument().render(
+      "# a\n\ntext\n\n- x\n- y\n\n```\nc\n```",
+      "",
+    );
+    expect(result.blocks.map((b) => [b.line, b.lineCount])).toEqual([
+      [1, 1],
+      [3, 1],
+      [5, 2],
+      [8, 3],
+    ]);
+  });
+
+  it("reuses unchanged blocks and keeps their keys when lines move", () => {
+    const doc = new PreviewDocument();
+    const first = doc.render("# a\n\nb\n\nc", "");
+    const second = doc.render("new\n\n# a\n\nb changed\n\nc", "");
+    expect(second.blocks[1].tree).toBe(first.blocks[0].tree);
+    expect(second.blocks[1].key).toBe(first.blocks[0].key);
+    expect(second.blocks[1].line).toBe(3);
+    expect(second.blocks[3].tree).toBe(first.blocks[2].tree);
+    expect(second.blocks[2].tree).not.toBe(first.blocks[1].tree);
+  });
+
+  it("gives repeated blocks distinct keys", () => {
+    const result = new PreviewDocument().render("---\n\n---\n\n---", "");
+    expect(new Set(result.blocks.map((b) => b.key)).size).toBe(3);
+  });
+
+  it("stops at the deadline and continues on the next call", () => {
+    const doc = new PreviewDocument();
+    const partial = doc.render("a\n\nb\n\nc", "", -Infinity);
+    expect(partial.complete).toBe(false);
+    expect(partial.blocks.every((b) => b.tree === null)).toBe(true);
+    const done = doc.render("a\n\nb\n\nc", "");
+    expect(done.complete).toBe(true);
+    expect(done.blocks.every((b) => b.tree !== null)).toBe(true);
+  });
+});
+
+describe("footnotes", () => {
+  const body = [
+    "First[^b] call.",
+    "",
+    "Second[^a] and again[^b].",
+    "",
+    "[^a]: Note A.",
+    "[^b]: Note B with **bold**.",
+  ].join("\n");
+
+  it("numbers calls across blocks in the order of first call", () => {
+    const result = new PreviewDocument().render(body, "");
+    const text = serializeBlocks(result);
+    expect(text).toContain(
+      '<sup {"id":"user-content-fnref-b"}><a {"href":"#user-content-fn-b","dataFootnoteRef":true}>1</a></sup>',
+    );
+    expect(text).toContain(
+      '<sup {"id":"user-content-fnref-a"}><a {"href":"#user-content-fn-a","dataFootnoteRef":true}>2</a></sup>',
+    );
+    expect(text).toContain('<sup {"id":"user-content-fnref-b-2"}>');
+  });
+
+  it("gathers the notes at the end under the visible heading Footnotes", () => {
+    const { footnotes } = new PreviewDocument().render(body, "");
+    const text = serialize({ type: "root", children: [footnotes!] }, 0);
+    expect(text).toMatch(
+      /^<section[^>]*><h2@NaN \{"id":"footnote-label"\}>Footnotes<\/h2>/,
+    );
+    const items = [...text.matchAll(/<li \{"id":"([^"]+)"\}>/g)].map(
+      (m) => m[1],
+    );
+    expect(items).toEqual(["user-content-fn-b", "user-content-fn-a"]);
+    expect(text).toContain('"href":"#user-content-fnref-b-2"');
+    expect(text).toContain("<strong {}>bold</strong>");
+  });
+
+  it("has no footnote list without calls", () => {
+    expect(
+      new PreviewDocument().render("[^a]: unused", "").footnotes,
+    ).toBeNull();
+  });
+});

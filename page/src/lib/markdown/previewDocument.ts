@@ -1,0 +1,211 @@
+import type { Element, Root as HastRoot } from "hast";
+import type { FootnoteDefinition } from "mdast";
+import { blockContext, splitMarkdownBlocks } from "./blockSplit";
+import {
+  blockToHast,
+  footnoteSection,
+  parseBlock,
+  type FootnoteNumber,
+  type ParsedBlock,
+} from "./parseBlock";
+import { markSearchTerm } from "./searchMarking";
+
+/** One top-level block ready to draw, or still waiting to be parsed. */
+export interface PreviewBlock {
+  /** Stable React key: the same block text keeps its key when lines move around it. */
+  key: string;
+  /** 1-based line of the block's first line in the body. */
+  line: number;
+  /** Number of source lines (used to size a block that is still pending). */
+  lineCount: number;
+  /** Element tree with search marks, or null while the block is pending. */
+  tree: HastRoot | null;
+}
+
+export interface PreviewRender {
+  blocks: PreviewBlock[];
+  /** The footnote list at the end, or null. */
+  footnotes: Element | null;
+  /** False when some blocks are still pending; call `render` again to continue. */
+  complete: boolean;
+}
+
+interface CachedParse {
+  id: number;
+  parsed: ParsedBlock;
+  /** Element trees by footnote numbering signature ("" when the block calls no footnote). */
+  trees: Map<string, HastRoot>;
+  used: number;
+}
+
+/** Numbers of the footnotes a block calls, and their text form for caching. */
+interface BlockFootnotes {
+  signature: string;
+  numbers: Map<string, FootnoteNumber>;
+}
+
+interface MarkedTree {
+  term: string;
+  tree: HastRoot;
+}
+
+/**
+ * Renders Markdown bodies block by block and keeps the result of every block
+ * keyed by its text, so a body that differs from the previous one by a few
+ * lines costs a split of the body plus the parse of the changed blocks only.
+ *
+ * `render` can stop at a deadline: blocks not parsed by then are returned as
+ * pending, and a later call continues where this one stopped. This keeps a
+ * very large body from holding the page's thread in one piece.
+ */
+export class PreviewDocument {
+  private cache = new Map<string, CachedParse>();
+  private marked = new WeakMap<HastRoot, MarkedTree>();
+  private nextId = 1;
+  private generation = 0;
+
+  /**
+   * @param body Markdown source.
+   * @param highlight Search term to mark ("" for none).
+   * @param deadline `performance.now()` value after which no further block is
+   *   parsed in this call; Infinity renders everything.
+   */
+  render(body: string, highlight: string, deadline = Infinity): PreviewRender {
+    const generation = ++this.generation;
+    const doc = splitMarkdownBlocks(body);
+    const blockCount = doc.blocks.length;
+    const entries: (CachedParse | null)[] = new Array(blockCount);
+    let complete = true;
+
+    for (let i = 0; i < blockCount; i++) {
+      const block = doc.blocks[i];
+      const context =
+        i === blockCount - 1 && doc.lastBlockOpen
+          ? ""
+          : blockContext(block.text, doc);
+      const cacheKey =
+        context === "" ? block.text : `${block.text}\u0000${context}`;
+      let entry = this.cache.get(cacheKey);
+      if (!entry) {
+        if (performance.now() > deadline) {
+          entries[i] = null;
+          complete = false;
+          continue;
+        }
+        entry = {
+          id: this.nextId++,
+          parsed: parseBlock(block.text, context, block.lineCount),
+          trees: new Map(),
+          used: generation,
+        };
+        this.cache.set(cacheKey, entry);
+      }
+      entry.used = generation;
+      entries[i] = entry;
+    }
+
+    // Footnotes are numbered in the order of their first call in the whole body.
+    const numbers = new Map<string, FootnoteNumber>();
+    const callCounts = new Map<string, number>();
+    const order: string[] = [];
+    const definitions = new Map<string, FootnoteDefinition>();
+    const blockNumbers: (BlockFootnotes | null)[] = new Array(blockCount).fill(
+      null,
+    );
+    for (let i = 0; i < blockCount; i++) {
+      const entry = entries[i];
+      if (!entry) continue;
+      const { footnoteCalls, footnoteDefinitions } = entry.parsed;
+      for (const definition of footnoteDefinitions) {
+        const id = definition.identifier.toUpperCase();
+        if (!definitions.has(id)) definitions.set(id, definition);
+      }
+      if (footnoteCalls.length === 0) continue;
+      const own = new Map<string, FootnoteNumber>();
+      for (const id of footnoteCalls) {
+        if (own.has(id)) continue;
+        if (!numbers.has(id)) {
+          order.push(id);
+          numbers.set(id, { number: order.length, callsBefore: 0 });
+        }
+        own.set(id, { ...numbers.get(id)! });
+      }
+      for (const id of footnoteCalls) {
+        const count = (callCounts.get(id) ?? 0) + 1;
+        callCounts.set(id, count);
+        numbers.get(id)!.callsBefore = count;
+      }
+      const signature = [...own]
+        .map(([id, n]) => `${id}=${n.number}/${n.callsBefore}`)
+        .join(",");
+      blockNumbers[i] = { signature, numbers: own };
+    }
+
+    const seen = new Map<number, number>();
+    const blocks: PreviewBlock[] = doc.blocks.map((block, i) => {
+      const entry = entries[i];
+      if (!entry) {
+        return {
+          key: `pending-${block.line}`,
+          line: block.line,
+          lineCount: block.lineCount,
+          tree: null,
+        };
+      }
+      const repeat = (seen.get(entry.id) ?? 0) + 1;
+      seen.set(entry.id, repeat);
+      const key = repeat === 1 ? String(entry.id) : `${entry.id}.${repeat}`;
+      return {
+        key,
+        line: block.line,
+        lineCount: block.lineCount,
+        tree: this.tree(entry, blockNumbers[i], highlight),
+      };
+    });
+
+    const footnotes =
+      order.length > 0 ? footnoteSection(order, callCounts, definitions) : null;
+    if (complete) this.sweep(generation);
+    return {
+      blocks,
+      footnotes:
+        footnotes && highlight
+          ? markFootnotes(footnotes, highlight)
+          : footnotes,
+      complete,
+    };
+  }
+
+  private tree(
+    entry: CachedParse,
+    footnotes: BlockFootnotes | null,
+    highlight: string,
+  ): HastRoot {
+    const signature = footnotes?.signature ?? "";
+    let tree = entry.trees.get(signature);
+    if (!tree) {
+      tree = blockToHast(entry.parsed, footnotes?.numbers ?? new Map());
+      // Only the current numbering is worth keeping.
+      entry.trees.clear();
+      entry.trees.set(signature, tree);
+    }
+    if (highlight === "") return tree;
+    const cached = this.marked.get(tree);
+    if (cached && cached.term === highlight) return cached.tree;
+    const marked = markSearchTerm(tree, highlight);
+    this.marked.set(tree, { term: highlight, tree: marked });
+    return marked;
+  }
+
+  /** Forgets blocks that the latest complete render did not use. */
+  private sweep(generation: number): void {
+    for (const [key, entry] of this.cache) {
+      if (entry.used !== generation) this.cache.delete(key);
+    }
+  }
+}
+
+function markFootnotes(section: Element, term: string): Element {
+  const root = markSearchTerm({ type: "root", children: [section] }, term);
+  return root.children[0] as Element;
+}
