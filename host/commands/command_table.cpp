@@ -1,7 +1,9 @@
 // The full command table: each module contributes its rows.
 #include "data_dirs.h"
 #include "dispatch.h"
+#include "local_files.h"
 #include "log_file.h"
+#include "note_package.h"
 
 namespace kp {
 
@@ -12,6 +14,10 @@ std::vector<CommandSpec> commandTable() {
   };
   add(logCommands());
   add(dataDirCommands());
+  add(notePackageCommands());
+  add(stagingCommands());
+  add(fileDialogCommands());
+  add(openDeleteCommands());
   return table;
 }
 

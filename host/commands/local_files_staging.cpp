@@ -1,0 +1,122 @@
+// Staging: every file the page hands over is written or copied to a new file
+// with a timestamped name in its media directory.
+#include <array>
+#include <filesystem>
+
+#include "base64.h"
+#include "local_files.h"
+#include "names.h"
+
+namespace kp {
+namespace {
+
+namespace fs = std::filesystem;
+
+OrderedJson storedFile(const std::string& name, const fs::path& path) {
+  OrderedJson out = OrderedJson::object();
+  out["name"] = name;
+  out["path"] = path.string();
+  return out;
+}
+
+struct DataStaging {
+  std::string_view command;
+  MediaKind kind;
+  std::string_view decodeError;
+  std::string_view writeError;
+};
+
+constexpr std::array kDataStagings = {
+    DataStaging{"import_image_file", MediaKind::Image,
+                "Failed to decode image: ", "Failed to write image: "},
+    DataStaging{"import_attachment_file", MediaKind::Attachment,
+                "Failed to decode attachment: ", "Failed to write attachment: "},
+    DataStaging{"import_video_file_data", MediaKind::Video,
+                "Failed to decode video: ", "Failed to write video: "},
+};
+
+CommandSpec dataStagingCommand(const DataStaging& staging) {
+  return {staging.command,
+          {{"name", ArgType::String}, {"dataBase64", ArgType::String}},
+          [staging](const Args& args, Platform& platform) -> CommandResult {
+            const std::string& name = args.str("name");
+            auto bytes = decodeBase64(args.str("dataBase64"));
+            if (!bytes) return fail(staging.decodeError, bytes.error());
+            auto dir = mediaDirectory(platform, staging.kind);
+            if (!dir) return Failure{dir.error()};
+            auto path = storeNewFile(platform, *dir, name, *bytes);
+            if (!path) return fail(staging.writeError, path.error());
+            return storedFile(name, *path);
+          }};
+}
+
+CommandResult importVideoFile(const Args&, Platform& platform) {
+  DialogRequest request;
+  request.kind = DialogRequest::Kind::Open;
+  request.filters = {{"Video", {"mp4", "webm", "mkv", "mov", "avi", "m4v", "mpeg"}}};
+  auto chosen = platform.chooseFile(request);
+  if (!chosen) return OrderedJson(nullptr);
+  auto dir = mediaDirectory(platform, MediaKind::Video);
+  if (!dir) return Failure{dir.error()};
+  std::string name = chosen->filename().string();
+  if (name.empty()) name = "video";
+  auto path = copyToNewFile(platform, *dir, name, *chosen);
+  if (!path) return fail("Failed to copy video: ", path.error());
+  return storedFile(name, *path);
+}
+
+CommandResult importDroppedFile(const Args& args, Platform& platform) {
+  const fs::path source(args.str("path"));
+  std::error_code ec;
+  // Folders, missing paths and anything else that is not a file are not staged.
+  if (!fs::is_regular_file(source, ec)) return OrderedJson(nullptr);
+  std::string name = source.filename().string();
+  if (name.empty()) name = "file";
+  const MediaKind kind = droppedFileKind(name);
+  auto dir = mediaDirectory(platform, kind);
+  if (!dir) return Failure{dir.error()};
+  auto path = copyToNewFile(platform, *dir, name, source);
+  if (!path) return fail("Failed to copy dropped file: ", path.error());
+  OrderedJson out = OrderedJson::object();
+  out["kind"] = mediaKindName(kind);
+  out["name"] = name;
+  out["path"] = path->string();
+  return out;
+}
+
+}  // namespace
+
+std::string_view mediaKindName(MediaKind kind) {
+  switch (kind) {
+    case MediaKind::Image:
+      return "image";
+    case MediaKind::Attachment:
+      return "attachment";
+    case MediaKind::Video:
+      return "video";
+  }
+  return "attachment";
+}
+
+MediaKind droppedFileKind(std::string_view name) {
+  static constexpr std::string_view kImages[] = {".jpg", ".jpeg", ".png",  ".gif", ".bmp",
+                                                 ".svg", ".ico",  ".webp", ".tiff"};
+  static constexpr std::string_view kVideos[] = {".mp4", ".m4v", ".mkv",  ".mov",
+                                                 ".avi", ".mpg", ".mpeg", ".webm"};
+  const std::string ext = asciiLower(dotExtension(name));
+  for (auto image : kImages)
+    if (ext == image) return MediaKind::Image;
+  for (auto video : kVideos)
+    if (ext == video) return MediaKind::Video;
+  return MediaKind::Attachment;
+}
+
+std::vector<CommandSpec> stagingCommands() {
+  std::vector<CommandSpec> rows;
+  for (const auto& staging : kDataStagings) rows.push_back(dataStagingCommand(staging));
+  rows.push_back({"import_video_file", {}, importVideoFile});
+  rows.push_back({"import_dropped_file", {{"path", ArgType::String}}, importDroppedFile});
+  return rows;
+}
+
+}  // namespace kp
