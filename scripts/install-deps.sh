@@ -8,8 +8,8 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libx11-dev
   libzstd-dev zstd libzip-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev
-  xvfb xauth xdotool webkit2gtk-driver x11-utils
-  python3 zip unzip cmark-gfm curl
+  xvfb xauth xdotool webkit2gtk-driver x11-utils openbox
+  python3 zip unzip cmark-gfm curl fonts-wqy-microhei
   nodejs npm
 )
 

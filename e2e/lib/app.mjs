@@ -1,0 +1,241 @@
+// Starts the real executable with isolated XDG folders and drives its page
+// through WebKitWebDriver (attach mode, through the inspector server).
+import { spawn, execFileSync } from "node:child_process";
+import { once } from "node:events";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { track, killGroup } from "./processes.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, "../..");
+export const executable = path.join(repoRoot, "build", "kestrelpad");
+export const toolsDir = path.join(repoRoot, "build", "tools");
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function freePort() {
+  const server = net.createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+// A fresh set of user folders, as on a new machine.
+export function makeProfile() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "kp-e2e-"));
+  const dirs = {
+    root,
+    home: path.join(root, "home"),
+    data: path.join(root, "data"),
+    config: path.join(root, "config"),
+    cache: path.join(root, "cache"),
+    state: path.join(root, "state"),
+    logs: path.join(root, "logs"),
+  };
+  for (const d of Object.values(dirs)) fs.mkdirSync(d, { recursive: true });
+  dirs.appData = path.join(dirs.data, "com.kestrelpad.app");
+  dirs.images = path.join(dirs.appData, "images");
+  dirs.attachments = path.join(dirs.appData, "attachments");
+  dirs.videos = path.join(dirs.appData, "videos");
+  dirs.logFile = path.join(dirs.logs, "kestrelpad.log.txt");
+  return dirs;
+}
+
+export function appEnv(display, profile, extra = {}) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    HOME: profile.home,
+    XDG_DATA_HOME: profile.data,
+    XDG_CONFIG_HOME: profile.config,
+    XDG_CACHE_HOME: profile.cache,
+    XDG_STATE_HOME: profile.state,
+    XDG_RUNTIME_DIR: profile.root,
+    KESTRELPAD_LOG_DIR: profile.logs,
+    GSETTINGS_BACKEND: "memory",
+    GTK_USE_PORTAL: "0",
+    NO_AT_BRIDGE: "1",
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    ...extra,
+  };
+}
+
+async function http(method, url, body) {
+  const res = await fetch(url, {
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  let json;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    json = { value: text };
+  }
+  if (!res.ok) {
+    const v = json.value || {};
+    throw new Error(`WebDriver ${method} ${url}: ${res.status} ${v.error || ""} ${v.message || text}`);
+  }
+  return json.value;
+}
+
+export class App {
+  constructor({ display, profile, child, driver, driverPort, sessionId }) {
+    Object.assign(this, { display, profile, child, driver, driverPort, sessionId });
+    this.output = "";
+  }
+
+  get base() {
+    return `http://127.0.0.1:${this.driverPort}/session/${this.sessionId}`;
+  }
+
+  // Runs `fn` (a function or its source) in the page with the arguments; returns its value.
+  async exec(fn, ...args) {
+    const script = typeof fn === "function" ? `return (${fn}).apply(null, arguments);` : fn;
+    return http("POST", `${this.base}/execute/sync`, { script, args });
+  }
+
+  // Runs an async function in the page and returns what its promise resolves to.
+  async execAsync(fn, ...args) {
+    const script =
+      `const done = arguments[arguments.length - 1];` +
+      `Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))` +
+      `.then(v => done({ ok: true, v }), e => done({ ok: false, e: typeof e === 'string' ? e : String(e && e.message || e) }));`;
+    const r = await http("POST", `${this.base}/execute/async`, { script, args });
+    if (!r.ok) throw new PageError(r.e);
+    return r.v;
+  }
+
+  // Calls a host command through the page's host client; rejects with the error text.
+  invoke(name, args = {}) {
+    return this.execAsync((n, a) => window.kestrelpad.invoke(n, a), name, args);
+  }
+
+  // Calls the bridge directly with the page's own token (for tests of the bridge itself).
+  rawCommand(name, body, { token = true, mode } = {}) {
+    return this.execAsync(
+      async (n, b, withToken, m) => {
+        const headers = withToken ? { "X-KestrelPad-Token": window.__KESTRELPAD__.token } : {};
+        const init = { method: "POST", headers, body: b };
+        if (m) init.mode = m;
+        try {
+          const res = await fetch("kestrelpad://localhost/ipc/" + n, init);
+          return { status: res.status, type: res.type, body: await res.text() };
+        } catch (e) {
+          return { status: -1, error: String(e) };
+        }
+      },
+      name,
+      body,
+      token,
+      mode ?? null,
+    );
+  }
+
+  async waitFor(fn, { timeout = 10000, interval = 50, args = [] } = {}) {
+    const start = Date.now();
+    let last;
+    while (Date.now() - start < timeout) {
+      try {
+        last = await this.exec(fn, ...args);
+        if (last) return last;
+      } catch (e) {
+        last = e;
+      }
+      await sleep(interval);
+    }
+    throw new Error(`timed out waiting for ${fn}: last ${last}`);
+  }
+
+  // PNG of the main window as drawn on the X display (after two animation frames).
+  // WebDriver's own screenshot does not finish under Xvfb, so the X server is read.
+  async screenshot(file) {
+    await this.execAsync(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    execFileSync(path.join(toolsDir, "kp_screenshot"), [file, this.windowId()], {
+      env: { ...process.env, DISPLAY: this.display },
+    });
+    return fs.readFileSync(file);
+  }
+
+  xdotool(...args) {
+    return execFileSync("xdotool", args, {
+      env: { ...process.env, DISPLAY: this.display },
+      encoding: "utf8",
+    }).trim();
+  }
+
+  // The X window id of the main window.
+  windowId() {
+    return this.xdotool("search", "--sync", "--onlyvisible", "--pid", String(this.child.pid), "--name", "渠岚录").split("\n")[0];
+  }
+
+  async exited(timeout = 10000) {
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return true;
+    const t = sleep(timeout).then(() => false);
+    return Promise.race([once(this.child, "exit").then(() => true), t]);
+  }
+
+  // Ends the session and the processes; safe to call twice.
+  async stop() {
+    if (this.stopped) return;
+    this.stopped = true;
+    killGroup(this.child);
+    killGroup(this.driver);
+    await this.exited(5000);
+  }
+}
+
+export class PageError extends Error {}
+
+// Starts the app on `display` with `profile` and attaches WebDriver.
+export async function launchApp({ display, profile = makeProfile(), env = {}, args = [], waitReady = true } = {}) {
+  const inspectorPort = await freePort();
+  const driverPort = await freePort();
+  const child = spawn(executable, ["--automation", ...args], {
+    env: appEnv(display, profile, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`, ...env }),
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
+  track(child);
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+
+  // The inspector server listens once the web context exists.
+  for (let i = 0; ; i++) {
+    if (child.exitCode !== null) throw new Error(`kestrelpad exited early (${child.exitCode}): ${output}`);
+    const ok = await new Promise((resolve) => {
+      const s = net.connect(inspectorPort, "127.0.0.1", () => (s.end(), resolve(true)));
+      s.on("error", () => resolve(false));
+    });
+    if (ok) break;
+    if (i > 300) throw new Error("inspector server never came up: " + output);
+    await sleep(50);
+  }
+  const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+    stdio: "ignore",
+    detached: true,
+  });
+  track(driver);
+  let session;
+  for (let i = 0; ; i++) {
+    try {
+      session = await http("POST", `http://127.0.0.1:${driverPort}/session`, { capabilities: {} });
+      break;
+    } catch (e) {
+      if (i > 100) throw e;
+      await sleep(100);
+    }
+  }
+  const app = new App({ display, profile, child, driver, driverPort, sessionId: session.sessionId });
+  Object.defineProperty(app, "output", { get: () => output });
+  if (waitReady) await app.waitFor(() => window.kestrelpad && window.kestrelpad.ready === true, { timeout: 20000 });
+  return app;
+}

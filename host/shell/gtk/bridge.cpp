@@ -1,0 +1,201 @@
+#include "bridge.h"
+
+#include <zstd.h>
+
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "assets.h"
+#include "gtk_shell.h"
+
+namespace kp::shell::gtk {
+namespace {
+
+constexpr const char* kOrigin = "kestrelpad://localhost";
+constexpr const char* kTokenHeader = "X-KestrelPad-Token";
+constexpr int kWorkerThreads = 4;
+
+struct RequestRef {
+  WebKitURISchemeRequest* request;
+  explicit RequestRef(WebKitURISchemeRequest* r)
+      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+  ~RequestRef() { g_object_unref(request); }
+  RequestRef(const RequestRef&) = delete;
+  RequestRef& operator=(const RequestRef&) = delete;
+};
+
+// Answers a request with a status, a content type and a body. GTK thread.
+void respond(WebKitURISchemeRequest* request, int status, const char* type, std::string body) {
+  auto* owned = new std::string(std::move(body));
+  const gsize size = owned->size();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type);
+  soup_message_headers_replace(headers, "Content-Length", std::to_string(size).c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void serveAsset(WebKitURISchemeRequest* request, std::string path) {
+  if (path.empty() || path == "/") path = "/index.html";
+  for (const Asset& asset : embeddedAssets()) {
+    if (path != asset.path) continue;
+    static ZSTD_DCtx* dctx = ZSTD_createDCtx();  // reused: serving happens on the GTK thread only
+    std::string raw(asset.size, '\0');
+    std::size_t n = ZSTD_decompressDCtx(dctx, raw.data(), raw.size(), asset.data, asset.packedSize);
+    if (ZSTD_isError(n) || n != asset.size) {
+      respond(request, 500, "text/plain; charset=utf-8", "damaged asset");
+      return;
+    }
+    respond(request, 200, asset.mime, std::move(raw));
+    return;
+  }
+  respond(request, 404, "text/plain; charset=utf-8", "not found");
+}
+
+// Only the app's own top frame may call: it alone has the per-launch token
+// (no-cors requests cannot carry custom headers), and cross-origin callers
+// give themselves away by their Origin or Referer.
+bool isTrustedCaller(WebKitURISchemeRequest* request, const std::string& token) {
+  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0) return false;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  if (!headers) return false;
+  const char* sent = soup_message_headers_get_one(headers, kTokenHeader);
+  if (!sent || std::strlen(sent) != token.size() || token != sent) return false;
+  const char* origin = soup_message_headers_get_one(headers, "Origin");
+  if (origin && g_strcmp0(origin, kOrigin) != 0) return false;
+  const char* referer = soup_message_headers_get_one(headers, "Referer");
+  if (!referer || !g_str_has_prefix(referer, "kestrelpad://localhost/")) return false;
+  return true;
+}
+
+std::string readBody(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  char buffer[64 * 1024];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+struct CommandJob {
+  std::unique_ptr<RequestRef> request;
+  std::string name;
+  GtkShell* shell;
+  Answer answer{false, ""};
+};
+
+// Worker thread: read the arguments, run the command, then answer on the GTK thread.
+void runCommand(gpointer data, gpointer) {
+  auto* job = static_cast<CommandJob*>(data);
+  std::string body = readBody(job->request->request);
+  job->answer = job->shell->dispatcher().dispatch(job->name, body, job->shell->platform());
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer p) -> gboolean {
+        std::unique_ptr<CommandJob> done(static_cast<CommandJob*>(p));
+        if (done->answer.ok)
+          respond(done->request->request, 200, "application/json; charset=utf-8",
+                  std::move(done->answer.body));
+        else
+          respond(done->request->request, 500, "text/plain; charset=utf-8",
+                  std::move(done->answer.body));
+        return G_SOURCE_REMOVE;
+      },
+      job, nullptr);
+}
+
+GThreadPool* commandPool() {
+  static GThreadPool* pool = g_thread_pool_new(runCommand, nullptr, kWorkerThreads, FALSE, nullptr);
+  return pool;
+}
+
+void runShellOperation(WebKitURISchemeRequest* request, GtkShell& shell, const std::string& op) {
+  // Shell operations carry small bodies; reading them here is quick.
+  nlohmann::json args = nlohmann::json::parse(readBody(request), nullptr, false);
+  if (!args.is_object()) args = nlohmann::json::object();
+  if (op == "ready") {
+    shell.pageReady();
+  } else if (op == "theme") {
+    auto theme = args.value("theme", std::string());
+    if (theme != "dark" && theme != "light") {
+      respond(request, 400, "text/plain; charset=utf-8", "theme must be \"dark\" or \"light\"");
+      return;
+    }
+    shell.setTheme(theme);
+  } else if (op == "fullscreen") {
+    auto on = args.find("on");
+    if (on == args.end() || !on->is_boolean()) {
+      respond(request, 400, "text/plain; charset=utf-8", "fullscreen needs a boolean `on`");
+      return;
+    }
+    shell.setFullscreen(on->get<bool>());
+  } else if (op == "close-ready") {
+    respond(request, 200, "application/json; charset=utf-8", "null");
+    shell.closeReady();
+    return;
+  } else {
+    respond(request, 404, "text/plain; charset=utf-8", "Shell operation " + op + " not found");
+    return;
+  }
+  respond(request, 200, "application/json; charset=utf-8", "null");
+}
+
+void onRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  // Only kestrelpad://localhost/… exists.
+  if (!g_str_has_prefix(uri, "kestrelpad://localhost/")) {
+    respond(request, 404, "text/plain; charset=utf-8", "not found");
+    return;
+  }
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.rfind("/ipc/", 0) == 0 || path.rfind("/shell/", 0) == 0) {
+    if (!isTrustedCaller(request, shell.token())) {
+      respond(request, 403, "text/plain; charset=utf-8", "forbidden");
+      return;
+    }
+    if (path.rfind("/shell/", 0) == 0) {
+      runShellOperation(request, shell, path.substr(7));
+      return;
+    }
+    gchar* name = g_uri_unescape_string(path.c_str() + 5, nullptr);
+    auto job = std::make_unique<CommandJob>();
+    job->request = std::make_unique<RequestRef>(request);
+    job->name = name ? name : "";
+    job->shell = &shell;
+    g_free(name);
+    g_thread_pool_push(commandPool(), job.release(), nullptr);
+    return;
+  }
+  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "GET") != 0 &&
+      webkit_uri_scheme_request_get_http_method(request) != nullptr) {
+    respond(request, 405, "text/plain; charset=utf-8", "method not allowed");
+    return;
+  }
+  serveAsset(request, path);
+}
+
+}  // namespace
+
+void registerBridge(WebKitWebContext* context, GtkShell& shell) {
+  webkit_web_context_register_uri_scheme(context, "kestrelpad", onRequest, &shell, nullptr);
+}
+
+}  // namespace kp::shell::gtk

@@ -1,0 +1,41 @@
+// The commands' view of the operating system on Linux: XDG folders, GTK file
+// dialogs (or scripted answers for tests), the GIO "open" action, the clock.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace kp::shell::gtk {
+
+class GtkPlatform : public Platform {
+ public:
+  explicit GtkPlatform(std::string identifier);
+
+  Outcome<std::filesystem::path> appDataDir() override;
+  Outcome<std::filesystem::path> webviewDir() override;
+  std::vector<std::filesystem::path> logDirs() override;
+  std::optional<std::filesystem::path> chooseFile(const DialogRequest& request) override;
+  Status openWithSystem(const std::string& uri) override;
+  std::int64_t nowNanos() override;
+
+  std::filesystem::path cacheDir() const;
+
+ private:
+  std::optional<std::filesystem::path> scriptedAnswer();
+
+  std::string identifier_;
+  std::filesystem::path dataHome_;
+  std::filesystem::path cacheHome_;
+  std::filesystem::path stateHome_;
+  std::filesystem::path exeDir_;
+  std::mutex scriptMutex_;
+  std::vector<std::string> scriptLines_;
+  std::size_t scriptNext_ = 0;
+  bool scripted_ = false;
+};
+
+}  // namespace kp::shell::gtk

@@ -1,0 +1,361 @@
+#include "gtk_shell.h"
+
+#include <glib-unix.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "bridge.h"
+#include "file_drops.h"
+#include "log_file.h"
+#include "main_thread.h"
+#include "media_dirs.h"
+#include "random_token.h"
+
+namespace kp::shell::gtk {
+
+namespace {
+constexpr const char* kAppUriPrefix = "kestrelpad://localhost/";
+constexpr guint kCloseGraceMs = 2000;  // how long the page may take to store its note
+
+bool isExternalWebAddress(const char* uri) {
+  return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
+         g_str_has_prefix(uri, "mailto:");
+}
+}  // namespace
+
+GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
+    : config_(config), platform_(config.identifier), token_(randomToken()) {
+  g_set_prgname(config_.identifier.c_str());
+  g_set_application_name(config_.title.c_str());
+  gtk_init(&argc, &argv);
+}
+
+GtkShell::~GtkShell() {
+  if (closeTimer_) g_source_remove(closeTimer_);
+}
+
+bool GtkShell::handOverToRunningCopy() {
+  auto dir = platform_.appDataDir();
+  if (!dir) return false;
+  instance_ = std::make_unique<SingleInstance>(*dir);
+  if (instance_->acquire()) return false;
+  if (instance_->signalRunningCopy()) return true;
+  std::fprintf(stderr, "KestrelPad is already running.\n");
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "渠岚录 (KestrelPad) 已在运行。");
+  gtk_window_set_title(GTK_WINDOW(dialog), config_.title.c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  return true;
+}
+
+void GtkShell::log(const std::string& line) {
+  appendToLog(platform_.logDirs(), line + "\n");
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool GtkShell::isServable(const std::string& path) { return isInsideMediaDirs(platform_, path); }
+
+void GtkShell::createWindow() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), config_.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), config_.width, config_.height);
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  gtk_window_set_role(GTK_WINDOW(window_), "main");
+  if (config_.maximized) gtk_window_maximize(GTK_WINDOW(window_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkShell::onDelete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     auto* me = static_cast<GtkShell*>(self);
+                     me->window_ = nullptr;
+                     me->view_ = nullptr;
+                     gtk_main_quit();
+                   }),
+                   this);
+}
+
+void GtkShell::createWebView() {
+  auto profile = platform_.webviewDir();
+  std::string dataDir = profile ? profile->string() : std::string();
+  std::string cacheDir = platform_.cacheDir().string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", dataDir.c_str(), "base-cache-directory", cacheDir.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  registerBridge(context_, *this);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  nlohmann::json boot = {{"token", token_}, {"mediaBase", media_ ? media_->base() : ""}};
+  std::string script =
+      "Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" + boot.dump() +
+      "),enumerable:false,configurable:false,writable:false});";
+  WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                  nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user);
+  webkit_user_script_unref(user);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                       "user-content-manager", content,
+                                       "is-controlled-by-automation", config_.automation, nullptr));
+  g_object_unref(content);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, config_.automation);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (g_getenv("KESTRELPAD_CONSOLE"))
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::onDecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(&GtkShell::onCreate), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::onLoadChanged), this);
+  // A refused or failed navigation keeps the page as it is: never an error page.
+  g_signal_connect(view_, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+                     return TRUE;
+                   }),
+                   nullptr);
+  g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                     // WebDriver closing its session window: close at once.
+                     auto* me = static_cast<GtkShell*>(self);
+                     me->closed_ = true;
+                     if (me->window_) gtk_widget_destroy(me->window_);
+                   }),
+                   this);
+  connectFileDrops(view_, *this);
+
+  if (config_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(
+        context_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+          WebKitApplicationInfo* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, "KestrelPad");
+          webkit_application_info_set_version(info, 0, 1, 0);
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer me) -> WebKitWebView* {
+                             return static_cast<GtkShell*>(me)->view_;
+                           }),
+                           self);
+        }),
+        this);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+}
+
+int GtkShell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
+  dispatcher_ = &dispatcher;
+  if (instance_) instance_->listen([this] { showAndFocus(); });
+
+  media_ = std::make_unique<MediaServer>([this](const std::string& p) { return isServable(p); });
+  std::string error;
+  if (!media_->start(error)) log("[host] the media server could not start: " + error);
+
+  createWindow();
+  createWebView();
+  webkit_web_view_load_uri(view_, (std::string(kAppUriPrefix) + config_.entry).c_str());
+  gtk_widget_show_all(window_);
+
+  auto onSignal = +[](gpointer self) -> gboolean {
+    static_cast<GtkShell*>(self)->requestClose();
+    return G_SOURCE_CONTINUE;
+  };
+  g_unix_signal_add(SIGTERM, onSignal, this);
+  g_unix_signal_add(SIGINT, onSignal, this);
+  g_unix_signal_add(SIGHUP, onSignal, this);
+
+  if (setup) setup();
+  gtk_main();
+  return 0;
+}
+
+void GtkShell::emit(const std::string& event, const std::string& jsonPayload) {
+  std::string script = "window.__kestrelpadDispatch&&window.__kestrelpadDispatch(" +
+                       nlohmann::json(event).dump() + "," + jsonPayload + ");";
+  {
+    std::lock_guard lock(eventsMutex_);
+    if (!ready_) {
+      pendingEvents_.push_back(std::move(script));
+      return;
+    }
+  }
+  postToMain([this, script = std::move(script)] {
+    if (view_)
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+  });
+}
+
+void GtkShell::pageReady() {
+  {
+    std::lock_guard lock(eventsMutex_);
+    ready_ = true;
+  }
+  flushEvents();
+}
+
+void GtkShell::flushEvents() {
+  std::deque<std::string> events;
+  {
+    std::lock_guard lock(eventsMutex_);
+    events.swap(pendingEvents_);
+  }
+  for (const auto& script : events)
+    if (view_)
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+}
+
+void GtkShell::showAndFocus() {
+  if (!window_) return;
+  gtk_widget_show(window_);
+  gtk_window_present_with_time(GTK_WINDOW(window_), lastKeyTime_);
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(window_))
+    gdk_window_focus(gdkWindow, lastKeyTime_);
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+Status GtkShell::registerHotkey(const std::string& accelerator, std::function<void()> onPress) {
+  onHotkey_ = std::move(onPress);
+  return hotkey_.grab(accelerator, [this](guint32 time) {
+    lastKeyTime_ = time;
+    if (onHotkey_) onHotkey_();
+    lastKeyTime_ = GDK_CURRENT_TIME;
+  });
+}
+
+void GtkShell::setTheme(const std::string& theme) {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings)
+    g_object_set(settings, "gtk-application-prefer-dark-theme", theme == "dark" ? TRUE : FALSE,
+                 nullptr);
+}
+
+void GtkShell::setFullscreen(bool on) {
+  if (!window_) return;
+  if (on)
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  else
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+}
+
+void GtkShell::requestClose() {
+  if (window_) gtk_window_close(GTK_WINDOW(window_));
+}
+
+void GtkShell::closeReady() {
+  if (closing_) finishClose();
+}
+
+void GtkShell::finishClose() {
+  if (closeTimer_) {
+    g_source_remove(closeTimer_);
+    closeTimer_ = 0;
+  }
+  closed_ = true;
+  if (window_) gtk_widget_destroy(window_);
+}
+
+gboolean GtkShell::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  if (self->closed_) return FALSE;
+  bool ready;
+  {
+    std::lock_guard lock(self->eventsMutex_);
+    ready = self->ready_;
+  }
+  if (!ready) return FALSE;
+  // Let the page store a note typed in the last moments first; it answers with
+  // close-ready, and a page that does not answer in time does not keep the window open.
+  if (!self->closing_) {
+    self->closing_ = true;
+    self->emit("close-requested", "null");
+    self->closeTimer_ = g_timeout_add(
+        kCloseGraceMs,
+        +[](gpointer me) -> gboolean {
+          auto* shell = static_cast<GtkShell*>(me);
+          shell->closeTimer_ = 0;
+          shell->finishClose();
+          return G_SOURCE_REMOVE;
+        },
+        self);
+  }
+  return TRUE;
+}
+
+gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (!uri) return FALSE;
+      const bool linkClick =
+          webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || (linkClick && isExternalWebAddress(uri)) ||
+          g_str_has_prefix(uri, "mailto:")) {
+        // Web links leave the app for the system browser; the window stays on the page.
+        if (isExternalWebAddress(uri)) {
+          std::string target = uri;
+          postToMain([self, target] { (void)self->platform_.openWithSystem(target); });
+        }
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      if (g_str_has_prefix(uri, "file:")) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+      // The main frame never shows anything but the app's own page.
+      if (!uri || !g_str_has_prefix(uri, kAppUriPrefix)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* GtkShell::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && isExternalWebAddress(uri)) (void)self->platform_.openWithSystem(uri);
+  return nullptr;
+}
+
+void GtkShell::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && g_str_has_prefix(uri, kAppUriPrefix)) {
+    // A reloaded page must say ready again before it gets events.
+    std::lock_guard lock(self->eventsMutex_);
+    self->ready_ = false;
+  } else if (uri && g_strcmp0(uri, "about:blank") != 0) {
+    // Anything else that slipped through: back to the app.
+    webkit_web_view_load_uri(view, (std::string(kAppUriPrefix) + self->config_.entry).c_str());
+  }
+}
+
+}  // namespace kp::shell::gtk
+
+namespace kp::shell {
+std::unique_ptr<Shell> createShell(const AppConfig& config, int argc, char** argv) {
+  return std::make_unique<gtk::GtkShell>(config, argc, argv);
+}
+}  // namespace kp::shell

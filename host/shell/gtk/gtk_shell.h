@@ -1,0 +1,77 @@
+// The Linux window shell: GTK 3 window, WebKitGTK 4.1 webview, the page served
+// from memory under kestrelpad://localhost/, and the page bridge.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gtk_platform.h"
+#include "hotkey_x11.h"
+#include "media_server.h"
+#include "shell.h"
+#include "single_instance.h"
+
+namespace kp::shell::gtk {
+
+class GtkShell : public Shell {
+ public:
+  GtkShell(const AppConfig& config, int argc, char** argv);
+  ~GtkShell() override;
+
+  Platform& platform() override { return platform_; }
+  bool handOverToRunningCopy() override;
+  void emit(const std::string& event, const std::string& jsonPayload) override;
+  void showAndFocus() override;
+  Status registerHotkey(const std::string& accelerator, std::function<void()> onPress) override;
+  void log(const std::string& line) override;
+  int run(const Dispatcher& dispatcher, std::function<void()> setup) override;
+
+  // Used by the bridge (bridge.cpp) and the drop handler (file_drops.cpp); GTK thread.
+  const Dispatcher& dispatcher() const { return *dispatcher_; }
+  const std::string& token() const { return token_; }
+  void pageReady();
+  void setTheme(const std::string& theme);
+  void setFullscreen(bool on);
+  void closeReady();
+  void requestClose();
+  bool isServable(const std::string& path);
+
+ private:
+  void createWindow();
+  void createWebView();
+  void flushEvents();
+  void finishClose();
+  static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*,
+                                 WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+
+  AppConfig config_;
+  GtkPlatform platform_;
+  std::string token_;
+  const Dispatcher* dispatcher_ = nullptr;
+  std::unique_ptr<SingleInstance> instance_;
+  std::unique_ptr<MediaServer> media_;
+  X11Hotkey hotkey_;
+  std::function<void()> onHotkey_;
+  guint32 lastKeyTime_ = GDK_CURRENT_TIME;
+
+  GtkWidget* window_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool closing_ = false;
+  bool closed_ = false;
+  guint closeTimer_ = 0;
+
+  std::mutex eventsMutex_;
+  bool ready_ = false;
+  std::deque<std::string> pendingEvents_;  // scripts to run once the page is ready
+};
+
+}  // namespace kp::shell::gtk

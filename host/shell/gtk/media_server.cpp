@@ -1,0 +1,111 @@
+#include "media_server.h"
+
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "random_token.h"
+
+namespace kp::shell::gtk {
+
+namespace {
+constexpr const char* kPageOrigin = "kestrelpad://localhost";
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+using GString_ = std::unique_ptr<char, GFreeDeleter>;
+}  // namespace
+
+MediaServer::MediaServer(std::function<bool(const std::string&)> allowed)
+    : allowed_(std::move(allowed)), token_(randomToken()) {}
+
+MediaServer::~MediaServer() {
+  if (server_) {
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+  }
+}
+
+bool MediaServer::start(std::string& error) {
+  server_ = soup_server_new("server-header", "KestrelPad", nullptr);
+  soup_server_add_handler(server_, nullptr, &MediaServer::handle, this, nullptr);
+  GError* err = nullptr;
+  if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &err)) {
+    error = err ? err->message : "cannot listen on 127.0.0.1";
+    g_clear_error(&err);
+    return false;
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  int port = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : -1;
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  if (port <= 0) {
+    error = "no port";
+    return false;
+  }
+  base_ = "http://127.0.0.1:" + std::to_string(port) + "/" + token_;
+  return true;
+}
+
+void MediaServer::handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
+                         gpointer self) {
+  static_cast<MediaServer*>(self)->serve(msg, path);
+}
+
+void MediaServer::serve(SoupServerMessage* msg, const char* rawPath) {
+  SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
+  soup_message_headers_replace(out, "Access-Control-Allow-Origin", kPageOrigin);
+  soup_message_headers_replace(out, "Cache-Control", "no-store");
+  const char* method = soup_server_message_get_method(msg);
+  if (g_strcmp0(method, "OPTIONS") == 0) {
+    soup_message_headers_replace(out, "Access-Control-Allow-Methods", "GET, HEAD");
+    soup_message_headers_replace(out, "Access-Control-Allow-Headers", "Range");
+    soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
+    return;
+  }
+  if (g_strcmp0(method, "GET") != 0 && g_strcmp0(method, "HEAD") != 0) {
+    soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+    return;
+  }
+  // The path is "/<token>/<absolute file path>", each segment percent-encoded.
+  GString_ decoded(g_uri_unescape_string(rawPath, nullptr));
+  if (!decoded) {
+    soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
+    return;
+  }
+  std::string path(decoded.get());
+  const std::string prefix = "/" + token_ + "/";
+  if (path.compare(0, prefix.size(), prefix) != 0) {
+    soup_server_message_set_status(msg, SOUP_STATUS_FORBIDDEN, nullptr);
+    return;
+  }
+  std::string file = path.substr(prefix.size() - 1);
+  if (file.find('\0') != std::string::npos || !allowed_(file)) {
+    soup_server_message_set_status(msg, SOUP_STATUS_FORBIDDEN, nullptr);
+    return;
+  }
+  GError* err = nullptr;
+  GMappedFile* mapped = g_mapped_file_new(file.c_str(), FALSE, &err);
+  if (!mapped) {
+    g_clear_error(&err);
+    soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
+    return;
+  }
+  GBytes* bytes = g_mapped_file_get_bytes(mapped);
+  g_mapped_file_unref(mapped);
+
+  gboolean uncertain = FALSE;
+  GString_ type(g_content_type_guess(file.c_str(), nullptr, 0, &uncertain));
+  GString_ mime(type ? g_content_type_get_mime_type(type.get()) : nullptr);
+  soup_message_headers_set_content_type(out, mime ? mime.get() : "application/octet-stream",
+                                        nullptr);
+  soup_message_headers_replace(out, "Accept-Ranges", "bytes");
+  // The server answers Range requests itself (206 with the requested part)
+  // because the whole body is set here.
+  SoupMessageBody* body = soup_server_message_get_response_body(msg);
+  soup_message_body_append_bytes(body, bytes);
+  g_bytes_unref(bytes);
+  soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+}
+
+}  // namespace kp::shell::gtk

@@ -1,0 +1,81 @@
+#include "single_instance.h"
+
+#include <fcntl.h>
+#include <gio/gunixsocketaddress.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kp::shell::gtk {
+
+SingleInstance::SingleInstance(const std::filesystem::path& dataDir) : dataDir_(dataDir) {}
+
+SingleInstance::~SingleInstance() {
+  if (service_) {
+    g_socket_service_stop(service_);
+    g_object_unref(service_);
+  }
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+std::string SingleInstance::socketName() const {
+  // Abstract socket names live in memory only, so nothing is left on disk.
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, dataDir_.c_str(), -1);
+  std::string name = "kestrelpad-" + std::string(digest).substr(0, 32);
+  g_free(digest);
+  return name;
+}
+
+bool SingleInstance::acquire() {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  const auto lockPath = dataDir_ / "instance.lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) return true;  // cannot tell: better to run than to lock the user out
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return false;
+}
+
+bool SingleInstance::signalRunningCopy() {
+  const std::string name = socketName();
+  GSocketAddress* address =
+      g_unix_socket_address_new_with_type(name.c_str(), -1, G_UNIX_SOCKET_ADDRESS_ABSTRACT);
+  GSocketClient* client = g_socket_client_new();
+  GSocketConnection* conn =
+      g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
+  bool sent = false;
+  if (conn) {
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(conn));
+    sent = g_output_stream_write_all(out, "show\n", 5, nullptr, nullptr, nullptr);
+    g_io_stream_close(G_IO_STREAM(conn), nullptr, nullptr);
+    g_object_unref(conn);
+  }
+  g_object_unref(client);
+  g_object_unref(address);
+  return sent;
+}
+
+void SingleInstance::listen(std::function<void()> onShow) {
+  onShow_ = std::move(onShow);
+  const std::string name = socketName();
+  GSocketAddress* address =
+      g_unix_socket_address_new_with_type(name.c_str(), -1, G_UNIX_SOCKET_ADDRESS_ABSTRACT);
+  service_ = g_socket_service_new();
+  GError* error = nullptr;
+  if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_), address, G_SOCKET_TYPE_STREAM,
+                                     G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, &error)) {
+    g_clear_error(&error);
+  }
+  g_object_unref(address);
+  g_signal_connect(service_, "incoming",
+                   G_CALLBACK(+[](GSocketService*, GSocketConnection*, GObject*, gpointer self) {
+                     auto* me = static_cast<SingleInstance*>(self);
+                     if (me->onShow_) me->onShow_();
+                     return FALSE;
+                   }),
+                   this);
+  g_socket_service_start(service_);
+}
+
+}  // namespace kp::shell::gtk
