@@ -1,12 +1,18 @@
+// Page entry: the global handlers (startup.ts, imported first), the database,
+// then the application shell.
+
+import "./startup";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { db } from "./lib/db";
+import { AppShell } from "./AppShell";
+import "./styles.css";
 
-function App() {
-  return <div id="app">渠岚录</div>;
-}
+// Opened once for the whole page; a failure surfaces as an unhandled rejection (logged).
+void db.open();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <AppShell />
   </StrictMode>,
 );

@@ -1,0 +1,317 @@
+// The root of the page: owns the note being edited (through NoteSession), the
+// draft list, the display settings, the layout switches, the full-screen
+// overlay and the open dialog, and hands each region its data and callbacks.
+
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+} from "react";
+import toast from "react-hot-toast";
+import type { Extension } from "@codemirror/state";
+import { Editor } from "./components/Editor";
+import type { EditorHandle } from "./components/editor/handle";
+import type { StoredDraft } from "./lib/db";
+import { draftStore, type DraftStore } from "./lib/drafts";
+import { defaultProject, readLastProject } from "./lib/displaySettings";
+import { NoteSession, type NoteMeta } from "./lib/noteSession";
+import { exportFileName } from "./lib/title";
+import { DeleteConfirmDialog } from "./shell/DeleteConfirmDialog";
+import { ShellToaster } from "./shell/ShellToaster";
+import { placeholderSlots } from "./shell/placeholders";
+import { useDisplaySettings } from "./shell/useDisplaySettings";
+import { useHostEvents } from "./shell/useHostEvents";
+import { usePresentation } from "./shell/usePresentation";
+import { useSaveShortcut } from "./shell/useSaveShortcut";
+import type {
+  ClassificationListKind,
+  ClassificationLists,
+  FileMenuHandlers,
+  SearchMode,
+  ShellSlots,
+} from "./shell/types";
+
+export type * from "./shell/types";
+export type { EditorHandle } from "./components/editor/handle";
+
+export interface AppShellProps {
+  /** Components for the regions; placeholders are drawn for those not given. */
+  slots?: Partial<ShellSlots>;
+  /** The classification lists at start (kept in Web Storage by the classification module). */
+  loadClassificationLists?: () => ClassificationLists;
+  /** Stores a list changed in the settings dialog. */
+  storeClassificationList?: (
+    kind: ClassificationListKind,
+    list: string[],
+  ) => void;
+  /** Splits the delayed body into slides for presentation mode. */
+  splitSlides?: (body: string) => string[];
+  /** Paste and drop handlers of the editor. */
+  pasteAndDrop?: Extension;
+  store?: DraftStore;
+  storage?: Storage;
+  /** An existing session (tests); by default the shell creates its own. */
+  session?: NoteSession;
+}
+
+const EMPTY_LISTS: ClassificationLists = {
+  projects: [],
+  phases: [],
+  bidSections: [],
+  disciplines: [],
+};
+
+const INITIAL_META: Omit<NoteMeta, "project"> = {
+  phase: "施工阶段",
+  bidSection: "标段1",
+  discipline: "水工",
+  category: "site_issue",
+  tags: [],
+};
+
+const wholeBody = (body: string) => [body];
+
+export function AppShell(props: AppShellProps) {
+  const storage = props.storage ?? window.localStorage;
+  const slots: ShellSlots = { ...placeholderSlots, ...props.slots };
+  const splitSlides = props.splitSlides ?? wholeBody;
+
+  // Start-up steps 1–3: dark mode, font scale, window theme.
+  const display = useDisplaySettings(storage);
+
+  const [lists, setLists] = useState(
+    () => props.loadClassificationLists?.() ?? EMPTY_LISTS,
+  );
+  const listsRef = useRef(lists);
+  listsRef.current = lists;
+
+  const [session] = useState(
+    () =>
+      props.session ??
+      new NoteSession({
+        store: props.store ?? draftStore,
+        initialMeta: {
+          ...INITIAL_META,
+          project: defaultProject(storage, lists.projects),
+        },
+        defaultProject: () =>
+          defaultProject(storage, listsRef.current.projects),
+      }),
+  );
+  const note = useSyncExternalStore(session.subscribe, session.getState);
+  const drafts = useSyncExternalStore(
+    session.subscribeDrafts,
+    session.getDrafts,
+  );
+  const delayedBody = useSyncExternalStore(
+    session.subscribeDelayedBody,
+    session.getDelayedBody,
+  );
+
+  const editorRef = useRef<EditorHandle>(null);
+  const [showSidebar, setShowSidebar] = useState(true);
+  const [showPreview, setShowPreview] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [aboutOpen, setAboutOpen] = useState(false);
+  const [pendingDelete, setPendingDelete] = useState<StoredDraft | null>(null);
+  const [searchText, setSearchText] = useState("");
+  const [searchMode, setSearchMode] = useState<SearchMode>("filter");
+  const highlight = searchMode === "fulltext" ? searchText.trim() : "";
+
+  const slides = useMemo(
+    () => splitSlides(delayedBody),
+    [splitSlides, delayedBody],
+  );
+  const presentation = usePresentation(slides.length);
+
+  // Start-up steps 4 and 5: the draft list, then the remembered project.
+  useEffect(() => {
+    void session.reloadDrafts();
+    const lastProject = readLastProject(storage);
+    if (lastProject) session.setMeta({ project: lastProject });
+    return () => {
+      void session.flushPendingSave();
+      session.dispose();
+    };
+  }, [session, storage]);
+
+  useHostEvents(session, editorRef);
+
+  // Focus moves to the editor after it has shown the new note.
+  const [focusRequest, setFocusRequest] = useState(0);
+  const requestFocus = useCallback(() => setFocusRequest((n) => n + 1), []);
+  useEffect(() => {
+    if (focusRequest > 0) editorRef.current?.focus();
+  }, [focusRequest]);
+
+  const onEditorChange = useCallback(
+    (doc: { toString(): string }) => session.edit(doc),
+    [session],
+  );
+
+  const startNewNote = useCallback(() => {
+    session.startNewNote();
+    requestFocus();
+  }, [session, requestFocus]);
+
+  const loadNote = useCallback(
+    (draft: StoredDraft) => {
+      session.loadNote(draft);
+      requestFocus();
+    },
+    [session, requestFocus],
+  );
+
+  const save = useCallback(() => {
+    void session.manualSave().then((saved) => {
+      if (saved) toast.success("已保存");
+    });
+  }, [session]);
+  useSaveShortcut(save);
+
+  const confirmDelete = useCallback(() => {
+    const draft = pendingDelete;
+    if (!draft) return;
+    setPendingDelete(null);
+    void session.deleteDraft(draft).then((startedNew) => {
+      if (startedNew) requestFocus();
+      toast.success("已删除笔记");
+    });
+  }, [pendingDelete, session, requestFocus]);
+
+  const setList = useCallback(
+    (kind: ClassificationListKind, list: string[]) => {
+      setLists((prev) => ({ ...prev, [kind]: list }));
+      props.storeClassificationList?.(kind, list);
+    },
+    [props.storeClassificationList],
+  );
+
+  const fileMenu = useMemo<FileMenuHandlers>(
+    () => ({
+      showOpenedText(text, source) {
+        session.openText(text);
+        toast.success(
+          source === "markdown" ? "已打开 Markdown 文件" : "已导入笔记",
+        );
+      },
+      exportFileName: () => exportFileName(session.getBody()),
+      getBody: session.getBody,
+      flushPendingSave: () => session.flushPendingSave(),
+    }),
+    [session],
+  );
+
+  const setMeta = useCallback(
+    (patch: Partial<NoteMeta>) => session.setMeta(patch),
+    [session],
+  );
+
+  return (
+    <div className="app">
+      <slots.metadataBar
+        meta={note.meta}
+        setMeta={setMeta}
+        lists={lists}
+        fileMenu={fileMenu}
+        openSettings={() => setSettingsOpen(true)}
+        openAbout={() => setAboutOpen(true)}
+        session={session}
+        dark={display.dark}
+      />
+      <slots.toolbar
+        editor={editorRef}
+        showPreview={showPreview}
+        togglePreview={() => setShowPreview((v) => !v)}
+        showSidebar={showSidebar}
+        toggleSidebar={() => setShowSidebar((v) => !v)}
+        dark={display.dark}
+        toggleDark={display.toggleDark}
+        fontScale={display.fontScale}
+        fontLarger={display.fontLarger}
+        fontSmaller={display.fontSmaller}
+        fullScreen={presentation.fullScreen}
+        toggleFullScreen={presentation.toggleFullScreen}
+        save={save}
+      />
+      <div className="app-main">
+        {showSidebar && (
+          <slots.sidebar
+            getBody={session.getBody}
+            subscribeBody={session.subscribeBody}
+            delayedBody={delayedBody}
+            drafts={drafts}
+            currentDraftId={note.draftId}
+            loadNote={loadNote}
+            startNewNote={startNewNote}
+            requestDelete={setPendingDelete}
+            searchText={searchText}
+            setSearchText={setSearchText}
+            searchMode={searchMode}
+            setSearchMode={setSearchMode}
+            editor={editorRef}
+            dark={display.dark}
+          />
+        )}
+        <div className="app-editor">
+          <Editor
+            ref={editorRef}
+            body={note.externalBody}
+            bodyRevision={note.bodyRevision}
+            onChange={onEditorChange}
+            darkMode={display.dark}
+            highlight={highlight}
+            pasteAndDrop={props.pasteAndDrop}
+          />
+        </div>
+        {showPreview && (
+          <div className="app-preview">
+            <slots.preview
+              body={delayedBody}
+              dark={display.dark}
+              highlight={highlight}
+            />
+          </div>
+        )}
+      </div>
+      {presentation.fullScreen && (
+        <slots.presentation
+          body={delayedBody}
+          slides={slides}
+          dark={display.dark}
+          highlight={highlight}
+          currentDraftId={note.draftId}
+          zoom={presentation.zoom}
+          zoomIn={presentation.zoomIn}
+          zoomOut={presentation.zoomOut}
+          resetZoom={presentation.resetZoom}
+          slideMode={presentation.slideMode}
+          setSlideMode={presentation.setSlideMode}
+          activeSlide={presentation.activeSlide}
+          goToSlide={presentation.goToSlide}
+          setActiveSlide={presentation.setActiveSlide}
+          leaveFullScreen={presentation.leaveFullScreen}
+        />
+      )}
+      {settingsOpen && (
+        <slots.settingsDialog
+          lists={lists}
+          setList={setList}
+          close={() => setSettingsOpen(false)}
+        />
+      )}
+      {aboutOpen && <slots.aboutDialog close={() => setAboutOpen(false)} />}
+      {pendingDelete && (
+        <DeleteConfirmDialog
+          draft={pendingDelete}
+          onCancel={() => setPendingDelete(null)}
+          onConfirm={confirmDelete}
+        />
+      )}
+      <ShellToaster dark={display.dark} />
+    </div>
+  );
+}
