@@ -4,6 +4,7 @@
 #include "local_files.h"
 #include "log_file.h"
 #include "note_package.h"
+#include "remote_image.h"
 
 namespace kp {
 
@@ -18,6 +19,7 @@ std::vector<CommandSpec> commandTable() {
   add(stagingCommands());
   add(fileDialogCommands());
   add(openDeleteCommands());
+  add(remoteImageCommands());
   return table;
 }
 

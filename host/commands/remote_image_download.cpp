@@ -1,0 +1,161 @@
+// HTTP(S) download of one picture with libcurl.
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <thread>
+
+#include "names.h"
+#include "remote_image.h"
+
+namespace kp {
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// What the header callback learns about the response being received. Each
+// redirect starts a new response, so the state resets at every status line.
+struct ResponseState {
+  long status = 0;
+  bool hasLocation = false;
+  std::optional<std::string> contentType;
+  // The final response's headers are complete: from here on only the body is read.
+  bool readingBody = false;
+  std::string body;
+  bool outOfMemory = false;
+
+  void onHeaderLine(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+      *this = ResponseState{};
+      const auto space = line.find(' ');
+      if (space != std::string_view::npos)
+        status = std::atol(std::string(line.substr(space + 1, 3)).c_str());
+      return;
+    }
+    const std::string_view bare = trim(line);
+    if (bare.empty()) {
+      const bool interim = status >= 100 && status < 200;
+      const bool redirect = status >= 300 && status < 400 && hasLocation;
+      if (!interim && !redirect && status < 400) readingBody = true;
+      return;
+    }
+    const auto colon = bare.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string key = asciiLower(trim(bare.substr(0, colon)));
+    const std::string_view value = trim(bare.substr(colon + 1));
+    if (key == "content-type") {
+      contentType = std::string(trim(value.substr(0, value.find(';'))));
+    } else if (key == "location") {
+      hasLocation = true;
+    }
+  }
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  static_cast<ResponseState*>(user)->onHeaderLine(std::string_view(data, size * count));
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<ResponseState*>(user);
+  try {
+    state->body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    state->outOfMemory = true;
+    return 0;  // ends the transfer
+  }
+  return size * count;
+}
+
+enum class AttemptEnd { Received, Retry, BodyLost };
+
+struct Attempt {
+  AttemptEnd end;
+  std::string cause;
+  DownloadedBody result;
+};
+
+Attempt attemptDownload(const std::string& url) {
+  CurlHandle curl(curl_easy_init());
+  if (!curl) return {AttemptEnd::Retry, "failed to initialise the HTTP client", {}};
+  char errorText[CURL_ERROR_SIZE] = {};
+  ResponseState state;
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // safe on worker threads
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
+  curl_easy_setopt(h, CURLOPT_USERAGENT, "KestrelPad/0.1");
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
+
+  const CURLcode code = curl_easy_perform(h);
+  if (code == CURLE_OK) {
+    return {AttemptEnd::Received,
+            {},
+            DownloadedBody{std::move(state.body), state.contentType.value_or("image/png")}};
+  }
+  std::string cause = state.outOfMemory ? "out of memory"
+                      : errorText[0]    ? std::string(errorText)
+                                        : std::string(curl_easy_strerror(code));
+  const bool bodyLost = state.readingBody && code != CURLE_HTTP_RETURNED_ERROR;
+  return {bodyLost ? AttemptEnd::BodyLost : AttemptEnd::Retry, std::move(cause), {}};
+}
+
+}  // namespace
+
+Outcome<DownloadedBody> downloadImage(const std::string& url,
+                                      std::span<const std::chrono::milliseconds> waits) {
+  initCurlOnce();
+  std::string lastCause;
+  for (std::size_t attempt = 0;; ++attempt) {
+    Attempt result = attemptDownload(url);
+    switch (result.end) {
+      case AttemptEnd::Received:
+        return std::move(result.result);
+      case AttemptEnd::BodyLost:
+        return fail("读取图片失败: ", result.cause);
+      case AttemptEnd::Retry:
+        lastCause = std::move(result.cause);
+        break;
+    }
+    if (attempt >= waits.size()) break;
+    std::this_thread::sleep_for(waits[attempt]);
+  }
+  return fail("下载图片失败: ", lastCause);
+}
+
+std::string downloadNameFromUrl(std::string_view url) {
+  const std::string_view path = url.substr(0, url.find_first_of("?#"));
+  const auto slash = path.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (last.empty()) return "image.png";
+  return std::string(last);
+}
+
+}  // namespace kp

@@ -1,0 +1,314 @@
+#include "remote_image.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "fake_platform.h"
+#include "file_size_limit.h"
+#include "http_test_server.h"
+#include "test_files.h"
+
+extern char** environ;
+
+namespace kp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::FakePlatform;
+using test::HttpTestServer;
+using test::listDir;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+using Json = nlohmann::json;
+
+constexpr const char* kT1 = "1734183456123456800";  // the fake clock's first reading
+const std::string kPng = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01"s;
+const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s;
+const std::string kGif = "GIF89a\x01\0\x01\0"s;
+constexpr std::chrono::milliseconds kNoWaits[] = {std::chrono::milliseconds(0),
+                                                  std::chrono::milliseconds(0)};
+
+std::string ok(const std::string& headers, const std::string& body) {
+  return HttpTestServer::response("200 OK", headers, body);
+}
+
+class RemoteImage : public ::testing::Test {
+ protected:
+  Answer fetch(const std::string& src) {
+    return dispatcher.dispatch("import_url_image", Json{{"src", src}}.dump(), platform);
+  }
+  fs::path images() { return *platform.appDataDir() / "images"; }
+  std::string expected(const std::string& name, const std::string& stored, const std::string& mime,
+                       std::size_t size) {
+    return "{\"name\":" + Json(name).dump() +
+           ",\"path\":" + Json((images() / stored).string()).dump() +
+           ",\"mime\":" + Json(mime).dump() + ",\"size\":" + std::to_string(size) + "}";
+  }
+
+  TempDir tmp;
+  FakePlatform platform{tmp.path()};
+  Dispatcher dispatcher{commandTable()};
+};
+
+TEST_F(RemoteImage, NamesTypesAndMimeOfDownloads) {
+  const std::string longPreamble = "<?xml version=\"1.0\"?><!--" + std::string(2100, '-') + "-->";
+  HttpTestServer server([&](const std::string& path, int) -> std::string {
+    if (path == "/img/photo.jpg?size=large") return ok("Content-Type: image/jpeg\r\n", kJpeg);
+    if (path == "/img/photo.jpg?as=png") return ok("Content-Type: image/jpeg\r\n", kPng);
+    if (path == "/untyped") return ok("", kGif);
+    if (path == "/typed") return ok("Content-Type:  Image/SVG+xml ; charset=utf-8\r\n", "<svg/>");
+    if (path == "/dir/") return ok("Content-Type: image/jpeg\r\n", kJpeg);
+    if (path == "/drawing.svg") return ok("Content-Type: text/xml\r\n", "<?xml?><!-- x --><svg/>");
+    if (path == "/long.svg") return ok("Content-Type: image/svg+xml\r\n", longPreamble + "<svg/>");
+    if (path == "/long-untyped.svg") return ok("", longPreamble + "<svg/>");
+    return HttpTestServer::response("404 Not Found", "", "");
+  });
+  struct Case {
+    std::string path;
+    std::string name;
+    std::string stored;
+    std::string mime;
+    std::size_t size;
+  } cases[] = {
+      {"/img/photo.jpg?size=large", "photo.jpg", "photo_"s + kT1 + ".jpg", "image/jpeg",
+       kJpeg.size()},
+      {"/img/photo.jpg?as=png", "photo.png", "photo_"s + kT1 + ".png", "image/jpeg", kPng.size()},
+      {"/untyped", "untyped.gif", "untyped_"s + kT1 + ".gif", "image/png", kGif.size()},
+      {"/typed", "typed.svg", "typed_"s + kT1 + ".svg", "Image/SVG+xml", 6},
+      {"/dir/", "image.jpg", "image_"s + kT1 + ".jpg", "image/jpeg", kJpeg.size()},
+      {"/drawing.svg", "drawing.svg", "drawing_"s + kT1 + ".svg", "text/xml", 23},
+      {"/long.svg", "long.svg", "long_"s + kT1 + ".svg", "image/svg+xml", longPreamble.size() + 6},
+      {"/long-untyped.svg", "long-untyped.png", "long-untyped_"s + kT1 + ".png", "image/png",
+       longPreamble.size() + 6},
+  };
+  for (const auto& c : cases) {
+    platform.clock = 1734183456123456700;
+    Answer a = fetch(server.url(c.path));
+    ASSERT_TRUE(a.ok) << c.path << ": " << a.body;
+    EXPECT_EQ(a.body, expected(c.name, c.stored, c.mime, c.size)) << c.path;
+    EXPECT_EQ(fs::file_size(images() / c.stored), c.size);
+  }
+  EXPECT_EQ(readFile(images() / ("photo_"s + kT1 + ".png")), kPng);
+}
+
+TEST_F(RemoteImage, NotFoundIsTriedThreeTimes) {
+  HttpTestServer server([](const std::string&, int) {
+    return HttpTestServer::response("404 Not Found", "Content-Type: text/html\r\n", "<h1>no</h1>");
+  });
+  Answer a = fetch(server.url("/missing.png"));
+  EXPECT_EQ(a.body, "下载图片失败: The requested URL returned error: 404");
+  EXPECT_EQ(server.requests("/missing.png"), 3);
+  EXPECT_FALSE(fs::exists(images()));
+}
+
+TEST_F(RemoteImage, AFailedAttemptIsRetried) {
+  HttpTestServer server([](const std::string&, int earlier) {
+    if (earlier == 0) return HttpTestServer::response("503 Service Unavailable", "", "busy");
+    return ok("Content-Type: image/png\r\n", kPng);
+  });
+  Answer a = fetch(server.url("/flaky.png"));
+  EXPECT_EQ(a.body, expected("flaky.png", "flaky_"s + kT1 + ".png", "image/png", kPng.size()));
+  EXPECT_EQ(server.requests("/flaky.png"), 2);
+}
+
+TEST_F(RemoteImage, FollowsRedirectsAndNamesByTheAddressGiven) {
+  HttpTestServer server([](const std::string& path, int) -> std::string {
+    if (path == "/old")
+      return HttpTestServer::response("302 Found", "Location: /new/a.gif\r\n", "");
+    return ok("Content-Type: image/gif; x=1\r\n", kGif);
+  });
+  Answer a = fetch(server.url("/old"));
+  EXPECT_EQ(a.body, expected("old.gif", "old_"s + kT1 + ".gif", "image/gif", kGif.size()));
+  EXPECT_EQ(server.requests("/old"), 1);
+  EXPECT_EQ(server.requests("/new/a.gif"), 1);
+}
+
+TEST_F(RemoteImage, ABodyCutShortIsNotRetried) {
+  HttpTestServer server([](const std::string&, int) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000\r\n\r\n" + kPng;
+  });
+  Answer a = fetch(server.url("/cut.png"));
+  EXPECT_EQ(a.body, "读取图片失败: transfer closed with " + std::to_string(1000 - kPng.size()) +
+                        " bytes remaining to read");
+  EXPECT_EQ(server.requests("/cut.png"), 1);
+  EXPECT_TRUE(listDir(images()).empty());
+}
+
+TEST_F(RemoteImage, RefusesOtherAddresses) {
+  for (const char* src : {"HTTPS://example.com/a.png", "ftp://example.com/a.png",
+                          "data:image/png;base64,AAAA", "http:/", "file:/", "", "/tmp/a.png"}) {
+    Answer a = fetch(src);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.body, "不支持的图片地址") << src;
+  }
+}
+
+TEST(RemoteImageDownload, ConnectionFailuresAndForeignRedirects) {
+  int port = 0;
+  {
+    HttpTestServer closed([](const std::string&, int) { return std::string(); });
+    port = std::stoi(closed.url("").substr(17));
+  }  // nothing listens on the port any more
+  auto refused = downloadImage("http://127.0.0.1:" + std::to_string(port) + "/a.png", kNoWaits);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("下载图片失败: Failed to connect to 127.0.0.1 port"))
+      << refused.error();
+
+  // A redirect may lead only to another web address, never to a local file.
+  HttpTestServer server([](const std::string&, int) {
+    return HttpTestServer::response("302 Found", "Location: file:///etc/hostname\r\n", "");
+  });
+  auto local = downloadImage(server.url("/sneaky.png"), kNoWaits);
+  ASSERT_FALSE(local);
+  EXPECT_TRUE(local.error().starts_with("下载图片失败: ")) << local.error();
+  EXPECT_NE(local.error().find("file"), std::string::npos) << local.error();
+  EXPECT_EQ(server.requests("/sneaky.png"), 3);
+}
+
+TEST(RemoteImageDownload, NameFromTheAddress) {
+  struct Case {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"https://h/img/photo.jpg?size=large", "photo.jpg"},
+      {"https://h/a/b.png#x/y", "b.png"},
+      {"https://h/a?x=/y.png", "a"},
+      {"https://h/dir/", "image.png"},
+      {"https://h/dir/?q", "image.png"},
+      {"https://h/%E5%9B%BE%20a.png", "%E5%9B%BE%20a.png"},
+      {"https://h", "h"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(downloadNameFromUrl(c.url), c.name) << c.url;
+}
+
+// A child process with its standard input and output connected to pipes.
+class ChildProcess {
+ public:
+  explicit ChildProcess(std::vector<std::string> argv) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = ::fdopen(out[0], "r");
+  }
+  ~ChildProcess() {
+    if (input_ >= 0) ::close(input_);  // the server stops when its input closes
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (output_) ::fclose(output_);
+  }
+  std::string readLine() {
+    char line[256] = {};
+    if (!output_ || !::fgets(line, sizeof line, output_)) return {};
+    return line;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  FILE* output_ = nullptr;
+};
+
+size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+TEST(RemoteImageDownload, CertificatesAreVerified) {
+  TempDir tmp;
+  const fs::path cert = tmp.path() / "cert.pem", key = tmp.path() / "key.pem";
+  const std::string makeCert =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+  if (std::system(makeCert.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
+  const fs::path script = fs::path(__FILE__).parent_path() / "https_test_server.py";
+  ChildProcess server({"python3", script.string(), cert.string(), key.string()});
+  const std::string port = server.readLine();
+  ASSERT_FALSE(port.empty()) << "the HTTPS test server did not start";
+  const std::string url = "https://127.0.0.1:" + port.substr(0, port.find('\n')) + "/a.png";
+
+  // The server itself works for a client that trusts its certificate...
+  CURL* trusting = curl_easy_init();
+  curl_easy_setopt(trusting, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(trusting, CURLOPT_CAINFO, cert.c_str());
+  curl_easy_setopt(trusting, CURLOPT_WRITEFUNCTION, discardBody);
+  EXPECT_EQ(curl_easy_perform(trusting), CURLE_OK);
+  curl_easy_cleanup(trusting);
+
+  // ...but the download trusts only the system's roots.
+  auto result = downloadImage(url, kNoWaits);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("下载图片失败: SSL certificate problem"))
+      << result.error();
+}
+
+TEST_F(RemoteImage, StoreFailuresAfterTheDownload) {
+  HttpTestServer server([](const std::string&, int) {
+    return ok("Content-Type: image/png\r\n", kPng + std::string(5000, '\0'));
+  });
+  platform.failDataDir = true;
+  EXPECT_EQ(fetch(server.url("/a.png")).body, "Failed to resolve app data dir: no home folder");
+  platform.failDataDir = false;
+  Answer a;
+  {
+    test::FileSizeLimit limit(1000);
+    a = fetch(server.url("/a.png"));
+  }
+  EXPECT_EQ(a.body, "Failed to write image: File too large");
+  EXPECT_TRUE(listDir(images()).empty());
+}
+
+TEST_F(RemoteImage, ReadsLocalPicturesOnly) {
+  const fs::path pictures = tmp.path() / "My Pictures";
+  fs::create_directories(pictures);
+  const std::string bigPng = kPng + std::string(3 << 20, '\x7F');
+  writeFile(pictures / "a.PNG", bigPng);
+  writeFile(pictures / "drawing.jpg", "<?xml version=\"1.0\"?><svg/>");
+  writeFile(pictures / "notes.png", "just text");
+  ::mkfifo((pictures / "pipe.png").c_str(), 0600);
+  const std::string base = "file://" + tmp.path().string() + "/My%20Pictures/";
+
+  Answer a = fetch(base + "a.PNG");
+  EXPECT_EQ(a.body, expected("a.PNG", "a_"s + kT1 + ".PNG", "image/png", bigPng.size()));
+  EXPECT_EQ(readFile(images() / ("a_"s + kT1 + ".PNG")), bigPng);
+
+  platform.clock = 1734183456123456700;
+  a = fetch(base + "drawing.jpg");  // the type comes from the name, not the bytes
+  EXPECT_EQ(a.body, expected("drawing.jpg", "drawing_"s + kT1 + ".jpg", "image/jpeg", 27));
+
+  struct Case {
+    std::string src;
+    std::string error;
+  } refused[] = {
+      {base + "notes.png", "读取本地图片失败: the file is not a picture"},
+      {base + "pipe.png", "读取本地图片失败: not a regular file"},
+      {base + "gone.png", "读取本地图片失败: No such file or directory"},
+      {base, "读取本地图片失败: Is a directory"},
+      {"file://localhost/etc/hostname",
+       "读取本地图片失败: not an absolute local path: localhost/etc/hostname"},
+      {"file:///etc/passwd", "读取本地图片失败: the file is not a picture"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(fetch(c.src).body, c.error) << c.src;
+  EXPECT_EQ(listDir(images()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace kp
