@@ -3,7 +3,6 @@
 #include "dispatch.h"
 #include "local_files.h"
 #include "log_file.h"
-#include "note_package.h"
 #include "remote_image.h"
 
 namespace kp {
@@ -15,7 +14,6 @@ std::vector<CommandSpec> commandTable() {
   };
   add(logCommands());
   add(dataDirCommands());
-  add(notePackageCommands());
   add(stagingCommands());
   add(fileDialogCommands());
   add(openDeleteCommands());
