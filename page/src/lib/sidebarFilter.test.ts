@@ -1,0 +1,90 @@
+import { describe, expect, it } from "vitest";
+import {
+  formatNoteTime,
+  matchNotes,
+  noteStatus,
+  type SearchMode,
+  type SidebarNote,
+} from "./sidebarFilter";
+
+function note(id: string, fields: Partial<SidebarNote>): SidebarNote {
+  return {
+    id,
+    title: "",
+    project: "",
+    phase: "",
+    bidSection: "",
+    discipline: "",
+    category: "site_issue",
+    tags: [],
+    body: "",
+    createdAt: 0,
+    dirty: false,
+    ...fields,
+  };
+}
+
+const notes = [
+  note("title", { title: "梅山水库渗漏", project: "三峡" }),
+  note("project", { title: "坝体", project: "丹江口水库大坝加高" }),
+  note("body", { title: "观测", body: "下游水库水位上升" }),
+  note("tags", { title: "边坡", tags: ["地质", "稳定"] }),
+  note("fields", {
+    title: "Mixed Case",
+    phase: "初设阶段",
+    discipline: "水工",
+    category: "design_error",
+  }),
+];
+
+const ids = (query: string, mode: SearchMode) =>
+  matchNotes(notes, query, mode).map((n) => n.id);
+
+describe("matchNotes", () => {
+  it.each<[string, SearchMode, string[]]>([
+    ["  水库  ", "filter", ["title", "project"]],
+    ["水库", "fulltext", ["title", "project", "body"]],
+    ["", "filter", ["title", "project", "body", "tags", "fields"]],
+    ["   ", "fulltext", ["title", "project", "body", "tags", "fields"]],
+    ["地质 稳定", "filter", ["tags"]],
+    ["质 稳", "fulltext", ["tags"]],
+    ["site_issue", "fulltext", ["title", "project", "body", "tags"]],
+    ["现场问题", "fulltext", []],
+    ["design_error", "filter", []],
+    ["初设", "filter", []],
+    ["初设", "fulltext", ["fields"]],
+    ["mixed CASE", "filter", ["fields"]],
+    // Fields are separate: the end of the title and the start of the project never join.
+    ["渗漏三峡", "fulltext", []],
+  ])("%j in %s mode matches %j", (query, mode, expected) => {
+    expect(ids(query, mode)).toEqual(expected);
+  });
+
+  it("treats missing fields as empty text", () => {
+    const sparse = {
+      ...note("sparse", { title: "x" }),
+      project: undefined,
+    } as unknown as SidebarNote;
+    expect(matchNotes([sparse], "x", "fulltext")).toEqual([sparse]);
+    expect(matchNotes([sparse], "x", "filter")).toEqual([sparse]);
+  });
+});
+
+describe("noteStatus", () => {
+  it.each([
+    [{ dirty: true }, "local"],
+    [{ publishedAt: 5, dirty: true }, "modified"],
+    [{ publishedAt: 5, dirty: false }, "synced"],
+  ] as const)("%j is %s", (fields, status) => {
+    expect(noteStatus(fields)).toBe(status);
+  });
+});
+
+describe("formatNoteTime", () => {
+  it.each([
+    [new Date(2024, 2, 15, 14, 5), "03/15 14:05"],
+    [new Date(2024, 11, 1, 0, 7), "12/01 00:07"],
+  ])("%s", (date, expected) => {
+    expect(formatNoteTime(date.getTime())).toBe(expected);
+  });
+});
