@@ -139,6 +139,13 @@ export class App {
     );
   }
 
+  // Clicks an element as a user would (a real input event, so it counts as a gesture).
+  async click(selector) {
+    const found = await http("POST", `${this.base}/element`, { using: "css selector", value: selector });
+    const id = Object.values(found)[0];
+    await http("POST", `${this.base}/element/${id}/click`, {});
+  }
+
   async waitFor(fn, { timeout = 10000, interval = 50, args = [] } = {}) {
     const start = Date.now();
     let last;
@@ -204,6 +211,7 @@ export async function launchApp({ display, profile = makeProfile(), env = {}, ar
     detached: true,
   });
   track(child);
+  child.unref();
   let output = "";
   child.stdout.on("data", (d) => (output += d));
   child.stderr.on("data", (d) => (output += d));
@@ -216,7 +224,10 @@ export async function launchApp({ display, profile = makeProfile(), env = {}, ar
       s.on("error", () => resolve(false));
     });
     if (ok) break;
-    if (i > 300) throw new Error("inspector server never came up: " + output);
+    if (i > 300) {
+      killGroup(child);
+      throw new Error("inspector server never came up: " + output);
+    }
     await sleep(50);
   }
   const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
@@ -224,18 +235,30 @@ export async function launchApp({ display, profile = makeProfile(), env = {}, ar
     detached: true,
   });
   track(driver);
+  driver.unref();
   let session;
   for (let i = 0; ; i++) {
     try {
       session = await http("POST", `http://127.0.0.1:${driverPort}/session`, { capabilities: {} });
       break;
     } catch (e) {
-      if (i > 100) throw e;
+      if (i > 100) {
+        killGroup(child);
+        killGroup(driver);
+        throw e;
+      }
       await sleep(100);
     }
   }
   const app = new App({ display, profile, child, driver, driverPort, sessionId: session.sessionId });
   Object.defineProperty(app, "output", { get: () => output });
-  if (waitReady) await app.waitFor(() => window.kestrelpad && window.kestrelpad.ready === true, { timeout: 20000 });
+  if (waitReady) {
+    try {
+      await app.waitFor(() => window.kestrelpad && window.kestrelpad.ready === true, { timeout: 20000 });
+    } catch (e) {
+      await app.stop();
+      throw new Error(`${e.message}\n--- app output ---\n${output}`);
+    }
+  }
   return app;
 }
