@@ -1,0 +1,122 @@
+#include "note_package_import.h"
+
+#include <fcntl.h>
+
+#include <vector>
+
+#include "file_ops.h"
+#include "media_dirs.h"
+#include "note_package_manifest.h"
+#include "note_package_reader.h"
+#include "utf8_text.h"
+
+namespace kp {
+namespace {
+
+// Files written by one import; removed unless the import completes.
+class WrittenFiles {
+ public:
+  WrittenFiles() = default;
+  WrittenFiles(const WrittenFiles&) = delete;
+  WrittenFiles& operator=(const WrittenFiles&) = delete;
+  ~WrittenFiles() {
+    if (kept_) return;
+    std::error_code ec;
+    for (const auto& path : paths_) std::filesystem::remove(path, ec);
+  }
+  void add(std::filesystem::path path) { paths_.push_back(std::move(path)); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<std::filesystem::path> paths_;
+  bool kept_ = false;
+};
+
+MediaKind kindOf(const std::string& kind) {
+  if (kind == "video") return MediaKind::Video;
+  if (kind == "attachment") return MediaKind::Attachment;
+  return MediaKind::Image;  // "image" and every unknown kind
+}
+
+// Streams one entry into a new file of `dir`. Answers the new path, nullopt when
+// the entry turned out unreadable (nothing is kept then), or the cause of a
+// failed write.
+Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
+                                                         const std::filesystem::path& dir,
+                                                         const std::string& name,
+                                                         PackageEntryStream& entry) {
+  // The stored name is made from the base name only, so "..", separators and
+  // absolute paths in the manifest cannot lead out of the directory.
+  auto created = createUniqueFile(platform, dir, name);
+  if (!created) return Failure{created.error()};
+  const std::filesystem::path path = *created;
+  WrittenFiles partial;
+  partial.add(path);
+  if (path.parent_path() != dir || !isInsideMediaDirs(platform, path))
+    return Failure{"the stored file would lie outside the media directories"};
+
+  FileHandle out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+  if (out.get() < 0) return Failure{osError(errno)};
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    auto n = entry.read(buffer.data(), buffer.size());
+    if (!n) return std::optional<std::filesystem::path>{};  // damaged entry: skipped
+    if (*n == 0) break;
+    if (auto written = writeAll(out.get(), std::string_view(buffer.data(), *n)); !written)
+      return Failure{written.error()};
+  }
+  if (auto closed = out.close(); !closed) return Failure{closed.error()};
+  partial.keep();
+  return std::optional<std::filesystem::path>{path};
+}
+
+}  // namespace
+
+Outcome<ImportedPackage> importNotePackage(Platform& platform,
+                                           const std::filesystem::path& package) {
+  auto reader = PackageReader::open(package);
+  if (!reader) return Failure{reader.error()};
+
+  auto note = reader->readPackageEntry("note.md", kMaxNoteBytes);
+  if (!note) return Failure{note.error()};
+  if (auto bad = firstInvalidUtf8(*note))
+    return fail("note.md is not valid UTF-8: ",
+                "invalid UTF-8 sequence at byte offset " + std::to_string(*bad));
+
+  auto manifestBytes = reader->readPackageEntry("manifest.json", kMaxManifestBytes);
+  if (!manifestBytes) return Failure{manifestBytes.error()};
+  const std::vector<ManifestEntry> manifest = parseManifest(*manifestBytes);
+  manifestBytes->clear();
+  manifestBytes->shrink_to_fit();
+
+  // All three directories, in this order, even for a package without media.
+  std::filesystem::path videos, attachments, images;
+  for (auto [kind, dir] :
+       {std::pair{MediaKind::Video, &videos}, std::pair{MediaKind::Attachment, &attachments},
+        std::pair{MediaKind::Image, &images}}) {
+    auto made = mediaDirectory(platform, kind);
+    if (!made) return Failure{made.error()};
+    *dir = *made;
+  }
+
+  ImportedPackage result;
+  result.content = std::move(*note);
+  WrittenFiles written;
+  for (const ManifestEntry& item : manifest) {
+    auto entry = reader->openEntry("media/" + item.id);
+    if (!entry) continue;  // missing, encrypted or of an unsupported method: skipped
+    const MediaKind kind = kindOf(item.kind);
+    const std::filesystem::path& dir = kind == MediaKind::Video        ? videos
+                                       : kind == MediaKind::Attachment ? attachments
+                                                                       : images;
+    auto stored = storeEntry(platform, dir, item.name, *entry);
+    if (!stored) return fail("Failed to write media: ", stored.error());
+    if (!*stored) continue;
+    written.add(**stored);
+    result.media.push_back({item.id, item.kind, item.name, item.mime, **stored});
+  }
+  written.keep();
+  return result;
+}
+
+}  // namespace kp
