@@ -35,6 +35,11 @@ function Sidebar(props: SidebarSlotProps) {
     </div>
   );
 }
+let overlay: PresentationSlotProps | null = null;
+function Presentation(props: PresentationSlotProps) {
+  overlay = props;
+  return null;
+}
 function Toolbar(props: ToolbarSlotProps) {
   toolbar = props;
   return null;
@@ -194,5 +199,44 @@ describe("AppShell", () => {
     expect(await store.listDrafts()).toMatchObject([
       { body: "closing soon", dirty: true },
     ]);
+  });
+
+  it("enters and leaves full screen through the host; pages slides with the keys", async () => {
+    overlay = null;
+    render(
+      <AppShell
+        store={store}
+        slots={{ toolbar: Toolbar, presentation: Presentation }}
+        splitSlides={() => ["s1", "s2", "s3"]}
+      />,
+    );
+    act(() => toolbar.toggleFullScreen());
+    expect(overlay).not.toBeNull();
+    act(() => overlay!.setSlideMode(true));
+    for (const key of [
+      "ArrowRight",
+      " ",
+      "PageDown",
+      "PageDown",
+      "ArrowLeft",
+    ]) {
+      fireEvent.keyDown(window, { key });
+    }
+    expect(overlay!.activeSlide).toBe(1);
+    act(() => overlay!.zoomIn());
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(toolbar.fullScreen).toBe(false);
+    act(() => toolbar.toggleFullScreen());
+    expect(overlay!.slideMode).toBe(false);
+    expect(overlay!.zoom).toBe(1.15);
+    await waitFor(() =>
+      expect(
+        shellCalls().filter(([url]) => url.endsWith("/fullscreen")),
+      ).toEqual([
+        ["kestrelpad://localhost/shell/fullscreen", '{"on":true}'],
+        ["kestrelpad://localhost/shell/fullscreen", '{"on":false}'],
+        ["kestrelpad://localhost/shell/fullscreen", '{"on":true}'],
+      ]),
+    );
   });
 });
