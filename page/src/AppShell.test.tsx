@@ -161,6 +161,7 @@ describe("AppShell", () => {
     await waitFor(() => expect(sidebar.drafts).toHaveLength(2));
     const open = sidebar.drafts.find((d) => d.id === "draft_1")!;
     act(() => sidebar.loadNote(open));
+    await waitFor(() => expect(sidebar.currentDraftId).toBe("draft_1"));
     expect(editorView().state.doc.toString()).toBe("  ");
 
     act(() => sidebar.requestDelete(open));

@@ -159,8 +159,7 @@ export function AppShell(props: AppShellProps) {
 
   const loadNote = useCallback(
     (draft: StoredDraft) => {
-      session.loadNote(draft);
-      requestFocus();
+      void session.loadNote(draft).then(requestFocus);
     },
     [session, requestFocus],
   );

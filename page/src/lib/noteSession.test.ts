@@ -96,7 +96,7 @@ describe("autosave", () => {
 
   it("does not store a classification change of a clean note until the next edit", async () => {
     await store.saveDraft(storedDraft({}));
-    session.loadNote(storedDraft({}));
+    await session.loadNote(storedDraft({}));
     session.setMeta({ category: "optimization" });
     await pass(2000);
     expect((await store.getDraft("draft_1"))?.category).toBe("site_issue");
@@ -123,7 +123,7 @@ describe("autosave", () => {
       dirty: false,
     });
     await store.saveDraft(published);
-    session.loadNote(published);
+    await session.loadNote(published);
     session.edit("改过的正文");
     await pass(800);
     expect(await store.getDraft("draft_1")).toEqual({
@@ -141,7 +141,7 @@ describe("autosave", () => {
       title: "未发布的修改",
     });
     await store.saveDraft({ ...dirty, title: "stale" });
-    session.loadNote(dirty);
+    await session.loadNote(dirty);
     await pass(800);
     expect(await store.getDraft("draft_1")).toEqual(dirty);
   });
@@ -178,7 +178,7 @@ describe("autosave", () => {
 describe("manual save", () => {
   it("stores the note with the current dirty flag", async () => {
     await store.saveDraft(storedDraft({ type: "publish", dirty: false }));
-    session.loadNote(storedDraft({ type: "publish", dirty: false }));
+    await session.loadNote(storedDraft({ type: "publish", dirty: false }));
     expect(await session.manualSave()).toBe(true);
     expect(await store.getDraft("draft_1")).toMatchObject({
       dirty: false,
@@ -206,7 +206,7 @@ describe("switching notes", () => {
   ])("stores the pending edit before %s", async (_name, switchNote) => {
     session.edit("typed 300 ms before the switch");
     await vi.advanceTimersByTimeAsync(300);
-    switchNote(session);
+    await switchNote(session);
     await session.flushPendingSave();
     const all = await store.listDrafts();
     expect(all).toMatchObject([
@@ -216,10 +216,10 @@ describe("switching notes", () => {
     expect(session.getState().draftId).not.toBe(all[0].id);
   });
 
-  it("replaces the note's fields and bumps the body revision", () => {
+  it("replaces the note's fields and bumps the body revision", async () => {
     session.setMeta({ phase: "设计阶段", tags: ["a"] });
     const before = session.getState().bodyRevision;
-    session.loadNote(
+    await session.loadNote(
       storedDraft({ tags: ["闸门"], dirty: true, createdAt: 77 }),
     );
     expect(session.getState()).toMatchObject({
@@ -249,6 +249,36 @@ describe("switching notes", () => {
     });
   });
 
+  it("shows what was just typed when a note is reopened before its autosave", async () => {
+    await store.saveDraft(storedDraft({ id: "draft_a", body: "A" }));
+    await store.saveDraft(storedDraft({ id: "draft_b", body: "B" }));
+    await session.reloadDrafts();
+    const [listB, listA] = session.getDrafts();
+    await session.loadNote(listA);
+    session.edit("A typed");
+    await session.loadNote(listB);
+    session.edit("B typed");
+    // Back to A and to B again with the list's copies, made before the edits.
+    await session.loadNote(listA);
+    expect(session.getBody()).toBe("A typed");
+    await session.loadNote(listB);
+    expect(session.getBody()).toBe("B typed");
+    session.edit("B typed more");
+    await pass(800);
+    expect((await store.listDrafts()).map((d) => d.body).sort()).toEqual([
+      "A typed",
+      "B typed more",
+    ]);
+  });
+
+  it("lets the latest of several quick switches win", async () => {
+    await store.saveDraft(storedDraft({ id: "draft_a", body: "A" }));
+    const loading = session.loadNote(storedDraft({ id: "draft_a", body: "A" }));
+    session.startNewNote();
+    await loading;
+    expect(session.getState().draftId).toBeNull();
+  });
+
   it("delays the body seen by the preview by 250 ms after the last change", async () => {
     session.edit("a");
     await vi.advanceTimersByTimeAsync(200);
@@ -268,7 +298,7 @@ describe("delete", () => {
   });
 
   it("leaves the open note alone when another draft is deleted", async () => {
-    session.loadNote(storedDraft({ id: "draft_1" }));
+    await session.loadNote(storedDraft({ id: "draft_1" }));
     expect(await session.deleteDraft(storedDraft({ id: "draft_2" }))).toBe(
       false,
     );
@@ -277,7 +307,7 @@ describe("delete", () => {
   });
 
   it("starts a new note when the open one is deleted, without re-saving it", async () => {
-    session.loadNote(storedDraft({ id: "draft_2" }));
+    await session.loadNote(storedDraft({ id: "draft_2" }));
     session.edit("typed just before deleting");
     expect(await session.deleteDraft(storedDraft({ id: "draft_2" }))).toBe(
       true,

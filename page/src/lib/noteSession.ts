@@ -84,6 +84,8 @@ export class NoteSession {
   private bodyText: string | null = "";
   /** Identifies the note being edited; a switch to another note increases it. */
   private generation = 0;
+  /** Counts requests to show another note, so that the latest one wins. */
+  private switchRequests = 0;
 
   private drafts: StoredDraft[] = [];
   private delayedBody = "";
@@ -179,6 +181,7 @@ export class NoteSession {
 
   /** An empty editor for a new note; a pending autosave of the old one is carried out first. */
   startNewNote(): void {
+    this.switchRequests++;
     this.switchNote("", {
       draftId: null,
       createdAt: this.now(),
@@ -186,24 +189,40 @@ export class NoteSession {
     });
   }
 
-  loadNote(draft: Draft): void {
-    this.switchNote(draft.body ?? "", {
-      draftId: draft.id ?? null,
-      dirty: draft.dirty ?? false,
-      createdAt: draft.createdAt,
+  /**
+   * Shows a stored Draft. The record is read again once the writes asked for
+   * so far are done: the caller's copy may predate a save of the same note
+   * that was still pending or running (edits made just before the click), and
+   * showing it would bring back the older text. Resolves once the note is
+   * shown; a later switch asked for meanwhile wins.
+   */
+  async loadNote(draft: Draft): Promise<void> {
+    const request = ++this.switchRequests;
+    void this.flushPendingSave();
+    const id = draft.id;
+    const stored = id
+      ? await this.enqueue(() => this.store.getDraft(id))
+      : undefined;
+    if (request !== this.switchRequests) return;
+    const shown = stored ?? draft;
+    this.switchNote(shown.body ?? "", {
+      draftId: shown.id ?? null,
+      dirty: shown.dirty ?? false,
+      createdAt: shown.createdAt,
       meta: {
-        project: draft.project ?? "",
-        phase: draft.phase ?? "",
-        bidSection: draft.bidSection ?? "",
-        discipline: draft.discipline ?? "",
-        category: draft.category ?? "",
-        tags: [...(draft.tags ?? [])],
+        project: shown.project ?? "",
+        phase: shown.phase ?? "",
+        bidSection: shown.bidSection ?? "",
+        discipline: shown.discipline ?? "",
+        category: shown.category ?? "",
+        tags: [...(shown.tags ?? [])],
       },
     });
   }
 
   /** Shows a text that came from a file or a package: not yet a draft, not dirty. */
   openText(text: string): void {
+    this.switchRequests++;
     this.switchNote(text, {
       draftId: null,
       dirty: false,
