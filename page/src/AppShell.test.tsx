@@ -11,6 +11,7 @@ import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { EditorView } from "@codemirror/view";
 import {
   AppShell,
+  type PresentationSlotProps,
   type SidebarSlotProps,
   type ToolbarSlotProps,
 } from "./AppShell";
