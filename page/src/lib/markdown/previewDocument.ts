@@ -62,6 +62,12 @@ export class PreviewDocument {
   private cache = new Map<string, CachedParse>();
   private marked = new WeakMap<HastRoot, MarkedTree>();
   private nextId = 1;
+  private lastFootnotes: {
+    order: string[];
+    counts: number[];
+    used: (FootnoteDefinition | undefined)[];
+    section: Element | null;
+  } | null = null;
   private generation = 0;
 
   /**
@@ -163,8 +169,7 @@ export class PreviewDocument {
       };
     });
 
-    const footnotes =
-      order.length > 0 ? footnoteSection(order, callCounts, definitions) : null;
+    const footnotes = this.footnoteList(order, callCounts, definitions);
     if (complete) this.sweep(generation);
     return {
       blocks,
@@ -195,6 +200,33 @@ export class PreviewDocument {
     const marked = markSearchTerm(tree, highlight);
     this.marked.set(tree, { term: highlight, tree: marked });
     return marked;
+  }
+
+  /** The footnote list, rebuilt only when the footnotes, their calls or their texts changed. */
+  private footnoteList(
+    order: string[],
+    callCounts: Map<string, number>,
+    definitions: Map<string, FootnoteDefinition>,
+  ): Element | null {
+    if (order.length === 0) return null;
+    const counts = order.map((id) => callCounts.get(id) ?? 0);
+    const used = order.map((id) => definitions.get(id));
+    const last = this.lastFootnotes;
+    if (
+      last &&
+      last.order.length === order.length &&
+      order.every(
+        (id, i) =>
+          id === last.order[i] &&
+          counts[i] === last.counts[i] &&
+          used[i] === last.used[i],
+      )
+    ) {
+      return last.section;
+    }
+    const section = footnoteSection(order, callCounts, definitions);
+    this.lastFootnotes = { order, counts, used, section };
+    return section;
   }
 
   /** Forgets blocks that the latest complete render did not use. */
