@@ -191,6 +191,11 @@ void GtkShell::emit(const std::string& event, const std::string& jsonPayload) {
 }
 
 void GtkShell::pageReady() {
+  // Benchmarks time start-up up to this moment.
+  if (g_getenv("KESTRELPAD_REPORT_READY")) {
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+  }
   {
     std::lock_guard lock(eventsMutex_);
     ready_ = true;

@@ -1,0 +1,44 @@
+/* The reference for start-up and memory figures: the least a WebKitGTK app can
+ * be — one window, one web view, an empty page from a custom scheme that reports
+ * "ready" from its script, printed on stdout like the app's own report. */
+#include <gtk/gtk.h>
+#include <stdio.h>
+#include <string.h>
+#include <webkit2/webkit2.h>
+
+static const char* kPage =
+    "<!doctype html><html><head><meta charset=utf-8><title>bare</title></head><body>"
+    "<script>fetch('bare://app/ready',{method:'POST'});</script></body></html>";
+
+static void on_request(WebKitURISchemeRequest* request, gpointer data) {
+  (void)data;
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const char* body = kPage;
+  if (strcmp(path, "/ready") == 0) {
+    printf("ready\n");
+    fflush(stdout);
+    body = "null";
+  }
+  GInputStream* stream = g_memory_input_stream_new_from_data(body, (gssize)strlen(body), NULL);
+  webkit_uri_scheme_request_finish(request, stream, (gint64)strlen(body), "text/html");
+  g_object_unref(stream);
+}
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  const char* dir = argc > 1 ? argv[1] : "/tmp/kp-bare-profile";
+  WebKitWebsiteDataManager* manager =
+      webkit_website_data_manager_new("base-data-directory", dir, "base-cache-directory", dir, NULL);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  webkit_web_context_register_uri_scheme(context, "bare", on_request, NULL, NULL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
+  gtk_window_maximize(GTK_WINDOW(window));
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://app/index.html");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
