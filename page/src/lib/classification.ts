@@ -1,0 +1,144 @@
+/**
+ * The four editable classification lists (projects, phases, bid sections,
+ * disciplines) and their storage in Web Storage, plus the remembered last
+ * project and the initial classification of a fresh note.
+ */
+
+export interface ClassificationLists {
+  projects: string[];
+  phases: string[];
+  bidSections: string[];
+  disciplines: string[];
+}
+
+export type ClassificationListKind = keyof ClassificationLists;
+
+/** Storage key of each list (a JSON array of texts). */
+export const LIST_KEYS: Readonly<Record<ClassificationListKind, string>> = {
+  projects: "kestrelpad_projects",
+  phases: "kestrelpad_phases",
+  bidSections: "kestrelpad_bid_sections",
+  disciplines: "kestrelpad_disciplines",
+};
+
+export const LIST_DEFAULTS: Readonly<
+  Record<ClassificationListKind, readonly string[]>
+> = {
+  projects: [
+    "梅山水库除险加固工程",
+    "三峡后续工作规划",
+    "南水北调中线工程",
+    "丹江口水库大坝加高",
+    "淮河入海水道工程",
+  ],
+  phases: [
+    "规划阶段",
+    "项建阶段",
+    "可研阶段",
+    "初设阶段",
+    "施工图阶段",
+    "运维阶段",
+  ],
+  bidSections: [
+    "标段1",
+    "标段2",
+    "标段3",
+    "标段4",
+    "标段5",
+    "标段6",
+    "标段7",
+    "标段8",
+    "标段9",
+    "标段10",
+  ],
+  disciplines: [
+    "水工",
+    "机电",
+    "金结",
+    "信息化",
+    "暖通",
+    "给排水",
+    "施工",
+    "地质",
+    "测量",
+    "环评",
+    "水保",
+    "移民",
+    "概算",
+    "经济评价",
+  ],
+};
+
+/** Holds the project of the note most recently sent to the server, as plain text. */
+export const LAST_PROJECT_KEY = "kestrelpad_last_project";
+
+/** Classification of a fresh note (the project comes from `initialProject`). */
+export const INITIAL_CLASSIFICATION = {
+  phase: "施工阶段",
+  bidSection: "标段1",
+  discipline: "水工",
+  category: "site_issue",
+  tags: [] as string[],
+} as const;
+
+type ReadableStorage = Pick<Storage, "getItem">;
+type WritableStorage = Pick<Storage, "setItem">;
+
+/**
+ * Reads a list: the stored JSON array's texts that are not blank (kept as
+ * stored, not trimmed). Anything else — missing key, invalid JSON, not an
+ * array, nothing left — gives a fresh copy of the defaults.
+ */
+export function loadList(
+  kind: ClassificationListKind,
+  storage: ReadableStorage = localStorage,
+): string[] {
+  try {
+    const stored: unknown = JSON.parse(
+      storage.getItem(LIST_KEYS[kind]) ?? "null",
+    );
+    if (Array.isArray(stored)) {
+      const texts = stored.filter(
+        (item): item is string =>
+          typeof item === "string" && item.trim() !== "",
+      );
+      if (texts.length > 0) return texts;
+    }
+  } catch {
+    // Malformed stored value: fall back to the defaults.
+  }
+  return [...LIST_DEFAULTS[kind]];
+}
+
+/** Stores the whole list as a JSON array, replacing the old value. */
+export function saveList(
+  kind: ClassificationListKind,
+  list: readonly string[],
+  storage: WritableStorage = localStorage,
+): void {
+  storage.setItem(LIST_KEYS[kind], JSON.stringify(list));
+}
+
+export function loadAllLists(
+  storage: ReadableStorage = localStorage,
+): ClassificationLists {
+  return {
+    projects: loadList("projects", storage),
+    phases: loadList("phases", storage),
+    bidSections: loadList("bidSections", storage),
+    disciplines: loadList("disciplines", storage),
+  };
+}
+
+/**
+ * Project for a new note: the remembered last project when present, else the
+ * first of the list, else empty text.
+ */
+export function initialProject(
+  projects: readonly string[],
+  storage: ReadableStorage = localStorage,
+): string {
+  const last = storage.getItem(LAST_PROJECT_KEY);
+  if (last) return last;
+  return projects[0] ?? "";
+}
