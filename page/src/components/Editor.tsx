@@ -1,7 +1,13 @@
 // The Markdown source editor (CodeMirror 6). It reports every change made in
 // it to its owner and shows whatever text the owner puts in from outside.
 
-import { forwardRef, useEffect, useImperativeHandle, useRef } from "react";
+import {
+  forwardRef,
+  memo,
+  useEffect,
+  useImperativeHandle,
+  useRef,
+} from "react";
 import type { Extension, Text } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import {
@@ -35,86 +41,98 @@ export interface EditorProps {
   darkMode: boolean;
   /** Search term whose occurrences are marked; "" marks nothing. */
   highlight: string;
-  /** Paste and drop handlers; read once when the editor is created. */
+  /**
+   * Paste and drop handlers; read once when the editor is created. Plugins in
+   * it are re-created whenever another note is shown (the state is replaced).
+   */
   pasteAndDrop?: Extension;
 }
 
-export const Editor = forwardRef<EditorHandle, EditorProps>(function Editor(
-  { body, bodyRevision = 0, onChange, darkMode, highlight, pasteAndDrop },
-  ref,
-) {
-  const containerRef = useRef<HTMLDivElement>(null);
-  const viewRef = useRef<EditorView | null>(null);
-  const setupRef = useRef<EditorSetup | null>(null);
-  const onChangeRef = useRef(onChange);
-  onChangeRef.current = onChange;
-  // What the current document was last replaced with, to tell real changes of the props.
-  const shown = useRef({ body, bodyRevision });
-  const current = useRef({ darkMode, highlight });
-  current.current = { darkMode, highlight };
-  // Slot contents the view holds now.
-  const applied = useRef({ darkMode, highlight });
+// Memoised: the shell re-renders on state changes that do not concern the editor.
+export const Editor = memo(
+  forwardRef<EditorHandle, EditorProps>(function Editor(
+    { body, bodyRevision = 0, onChange, darkMode, highlight, pasteAndDrop },
+    ref,
+  ) {
+    const containerRef = useRef<HTMLDivElement>(null);
+    const viewRef = useRef<EditorView | null>(null);
+    const setupRef = useRef<EditorSetup | null>(null);
+    const onChangeRef = useRef(onChange);
+    onChangeRef.current = onChange;
+    // What the current document was last replaced with, to tell real changes of the props.
+    const shown = useRef({ body, bodyRevision });
+    const current = useRef({ darkMode, highlight });
+    current.current = { darkMode, highlight };
+    // Slot contents the view holds now.
+    const applied = useRef({ darkMode, highlight });
 
-  useImperativeHandle(ref, () => createEditorHandle(() => viewRef.current), []);
+    useImperativeHandle(
+      ref,
+      () => createEditorHandle(() => viewRef.current),
+      [],
+    );
 
-  useEffect(() => {
-    const container = containerRef.current!;
-    const setup = createEditorSetup({
-      onDocChange: (doc) => onChangeRef.current(doc),
-      pasteAndDrop,
-    });
-    setupRef.current = setup;
-    const { darkMode: dark, highlight: term } = current.current;
-    shown.current = { body, bodyRevision };
-    applied.current = { darkMode: dark, highlight: term };
-    const view = new EditorView({
-      state: createEditorState(setup, body, dark, term),
-      parent: container,
-    });
-    viewRef.current = view;
-    const stopSuppressing = suppressMiddleButtonDefault(container);
-    return () => {
-      stopSuppressing();
-      view.destroy();
-      viewRef.current = null;
-      setupRef.current = null;
-    };
-    // Created once per mounted component; later props are applied below.
-  }, []);
+    useEffect(() => {
+      const container = containerRef.current!;
+      const setup = createEditorSetup({
+        onDocChange: (doc) => onChangeRef.current(doc),
+        pasteAndDrop,
+      });
+      setupRef.current = setup;
+      const { darkMode: dark, highlight: term } = current.current;
+      shown.current = { body, bodyRevision };
+      applied.current = { darkMode: dark, highlight: term };
+      const view = new EditorView({
+        state: createEditorState(setup, body, dark, term),
+        parent: container,
+      });
+      viewRef.current = view;
+      const stopSuppressing = suppressMiddleButtonDefault(container);
+      return () => {
+        stopSuppressing();
+        view.destroy();
+        viewRef.current = null;
+        setupRef.current = null;
+      };
+      // Created once per mounted component; later props are applied below.
+    }, []);
 
-  useEffect(() => {
-    const view = viewRef.current;
-    const setup = setupRef.current;
-    if (!view || !setup) return;
-    if (
-      shown.current.body === body &&
-      shown.current.bodyRevision === bodyRevision
-    )
-      return;
-    shown.current = { body, bodyRevision };
-    const { darkMode: dark, highlight: term } = current.current;
-    applied.current = { darkMode: dark, highlight: term };
-    view.setState(createEditorState(setup, body, dark, term));
-  }, [body, bodyRevision]);
+    useEffect(() => {
+      const view = viewRef.current;
+      const setup = setupRef.current;
+      if (!view || !setup) return;
+      if (
+        shown.current.body === body &&
+        shown.current.bodyRevision === bodyRevision
+      )
+        return;
+      shown.current = { body, bodyRevision };
+      const { darkMode: dark, highlight: term } = current.current;
+      applied.current = { darkMode: dark, highlight: term };
+      view.setState(createEditorState(setup, body, dark, term));
+    }, [body, bodyRevision]);
 
-  // Slots are swapped in place: text, selection, scroll and history stay.
-  useEffect(() => {
-    const view = viewRef.current;
-    const setup = setupRef.current;
-    if (!view || !setup || applied.current.darkMode === darkMode) return;
-    applied.current.darkMode = darkMode;
-    view.dispatch({ effects: setup.colourSlot.reconfigure(colours(darkMode)) });
-  }, [darkMode]);
+    // Slots are swapped in place: text, selection, scroll and history stay.
+    useEffect(() => {
+      const view = viewRef.current;
+      const setup = setupRef.current;
+      if (!view || !setup || applied.current.darkMode === darkMode) return;
+      applied.current.darkMode = darkMode;
+      view.dispatch({
+        effects: setup.colourSlot.reconfigure(colours(darkMode)),
+      });
+    }, [darkMode]);
 
-  useEffect(() => {
-    const view = viewRef.current;
-    const setup = setupRef.current;
-    if (!view || !setup || applied.current.highlight === highlight) return;
-    applied.current.highlight = highlight;
-    view.dispatch({
-      effects: setup.highlightSlot.reconfigure(searchHighlight(highlight)),
-    });
-  }, [highlight]);
+    useEffect(() => {
+      const view = viewRef.current;
+      const setup = setupRef.current;
+      if (!view || !setup || applied.current.highlight === highlight) return;
+      applied.current.highlight = highlight;
+      view.dispatch({
+        effects: setup.highlightSlot.reconfigure(searchHighlight(highlight)),
+      });
+    }, [highlight]);
 
-  return <div className="editor-pane" ref={containerRef} />;
-});
+    return <div className="editor-pane" ref={containerRef} />;
+  }),
+);
