@@ -30,6 +30,10 @@ struct NewFile {
 };
 
 Outcome<NewFile> openUniqueFile(Platform& platform, const fs::path& dir, std::string_view name) {
+  // The system would cut the name at a NUL byte and create a file other than
+  // the one reported back.
+  if (name.find('\0') != std::string_view::npos)
+    return Failure{"invalid file name: it contains a NUL character"};
   std::int64_t nanos = platform.nowNanos();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     fs::path path = dir / timestampedName(name, nanos);

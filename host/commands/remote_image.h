@@ -13,10 +13,9 @@
 
 namespace kp {
 
-using namespace std::chrono_literals;
-
 // Waits after the first and the second failed attempt; three attempts in all.
-inline constexpr std::chrono::milliseconds kDownloadRetryWaits[] = {500ms, 1000ms};
+inline constexpr std::chrono::milliseconds kDownloadRetryWaits[] = {
+    std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
 
 struct DownloadedBody {
   std::string bytes;

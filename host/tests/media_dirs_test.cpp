@@ -145,6 +145,9 @@ TEST(MediaDirs, FailedWritesAndCopiesLeaveNothingBehind) {
     ASSERT_FALSE(copied);
     EXPECT_EQ(copied.error(), "File too large");
   }
+  using namespace std::string_literals;
+  auto nul = storeNewFile(platform, dir, "a\0b.png"s, "bytes");
+  EXPECT_EQ(nul.error(), "invalid file name: it contains a NUL character");
   auto missing = copyToNewFile(platform, dir, "gone.bin", tmp.path() / "gone.bin");
   EXPECT_EQ(missing.error(), "No such file or directory");
   auto folder = copyToNewFile(platform, dir, "folder", tmp.path());
