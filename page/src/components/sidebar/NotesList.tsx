@@ -1,0 +1,97 @@
+import { faTrashCan } from "@fortawesome/free-solid-svg-icons";
+import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { memo, useMemo } from "react";
+import {
+  formatNoteTime,
+  matchNotes,
+  NOTE_STATUS_INFO,
+  noteStatus,
+  type SearchMode,
+  type SidebarNote,
+} from "../../lib/sidebarFilter";
+
+export interface NotesListProps<T extends SidebarNote> {
+  notes: readonly T[];
+  currentDraftId: string | null | undefined;
+  query: string;
+  searchMode: SearchMode;
+  onLoadNote(note: T): void;
+  onDeleteNote(note: T): void;
+}
+
+function NotesListInner<T extends SidebarNote>({
+  notes,
+  currentDraftId,
+  query,
+  searchMode,
+  onLoadNote,
+  onDeleteNote,
+}: NotesListProps<T>) {
+  const matches = useMemo(
+    () => matchNotes(notes, query, searchMode),
+    [notes, query, searchMode],
+  );
+
+  if (notes.length === 0) {
+    return (
+      <div className="kp-sidebar-hint">
+        <div>还没有保存的笔记</div>
+        <div>点击「新建笔记」开始记录</div>
+      </div>
+    );
+  }
+  if (matches.length === 0) {
+    return <div className="kp-sidebar-hint">无匹配结果</div>;
+  }
+  return (
+    <ul className="kp-notes-list">
+      {matches.map((note) => {
+        const current = note.id === currentDraftId;
+        const status = NOTE_STATUS_INFO[noteStatus(note)];
+        return (
+          <li
+            key={note.id}
+            className={`kp-note-entry${current ? " is-current" : ""}`}
+          >
+            <button
+              type="button"
+              className="kp-note-open"
+              onClick={() => onLoadNote(note)}
+            >
+              <span className="kp-note-title-row">
+                <span
+                  className="kp-note-status"
+                  style={{ background: status.color }}
+                  title={status.tooltip}
+                  aria-label={status.tooltip}
+                  role="img"
+                />
+                <span className="kp-note-title">
+                  {note.title || "未命名笔记"}
+                </span>
+              </span>
+              <span className="kp-note-details">
+                {note.project} · {formatNoteTime(note.createdAt)}
+              </span>
+            </button>
+            <button
+              type="button"
+              className="kp-note-delete"
+              title="删除笔记"
+              aria-label="删除笔记"
+              onClick={(event) => {
+                event.stopPropagation();
+                onDeleteNote(note);
+              }}
+            >
+              <FontAwesomeIcon icon={faTrashCan} />
+            </button>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+/** The matching notes with their status, or the empty and no-match hints. */
+export const NotesList = memo(NotesListInner) as typeof NotesListInner;
