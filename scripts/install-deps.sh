@@ -9,7 +9,7 @@ packages=(
   libzstd-dev zstd libzip-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev
   xvfb xauth xdotool webkit2gtk-driver x11-utils openbox
-  python3 zip unzip cmark-gfm curl fonts-wqy-microhei
+  python3 zip unzip cmark-gfm curl openssl fonts-wqy-microhei
   nodejs npm
 )
 

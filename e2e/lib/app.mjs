@@ -189,6 +189,16 @@ export class App {
     return Promise.race([once(this.child, "exit").then(() => true), t]);
   }
 
+  // Closes the app as the desktop session would (SIGTERM) and waits for it to end,
+  // so that what the page stored reaches the disk.
+  async quit() {
+    if (!this.stopped && this.child.exitCode === null) {
+      process.kill(this.child.pid, "SIGTERM");
+      await this.exited(10000);
+    }
+    await this.stop();
+  }
+
   // Ends the session and the processes; safe to call twice.
   async stop() {
     if (this.stopped) return;

@@ -17,6 +17,7 @@ namespace kp::shell::gtk {
 namespace {
 constexpr const char* kAppUriPrefix = "kestrelpad://localhost/";
 constexpr guint kCloseGraceMs = 2000;  // how long the page may take to store its note
+constexpr guint kKeyDrainMs = 150;     // keys still in flight reach the page first
 
 bool isExternalWebAddress(const char* uri) {
   return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
@@ -278,9 +279,20 @@ gboolean GtkShell::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   // close-ready, and a page that does not answer in time does not keep the window open.
   if (!self->closing_) {
     self->closing_ = true;
-    self->emit("close-requested", "null");
+    // Keys typed just before the close may still be on their way to the page
+    // (X queue, then WebKit's own key queue): take what the X server has, and
+    // give the page a moment to handle it before asking it to store the note.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_timeout_add(
+        kKeyDrainMs,
+        +[](gpointer me) -> gboolean {
+          static_cast<GtkShell*>(me)->emit("close-requested", "null");
+          return G_SOURCE_REMOVE;
+        },
+        self);
     self->closeTimer_ = g_timeout_add(
-        kCloseGraceMs,
+        kCloseGraceMs + kKeyDrainMs,
         +[](gpointer me) -> gboolean {
           auto* shell = static_cast<GtkShell*>(me);
           shell->closeTimer_ = 0;
