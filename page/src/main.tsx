@@ -5,7 +5,7 @@ import "./startup";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { db } from "./lib/db";
-import { AppShell } from "./AppShell";
+import { App } from "./App";
 import "./styles.css";
 
 // Opened once for the whole page; a failure surfaces as an unhandled rejection (logged).
@@ -13,6 +13,6 @@ void db.open();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell />
+    <App />
   </StrictMode>,
 );
