@@ -154,18 +154,12 @@ describe("MarkdownToolbar", () => {
   });
 
   it("calls the shell and leaves the no-action buttons inert", () => {
-    const { editor, ...callbacks } = toolbar();
+    const { editor, view: _view, ...callbacks } = toolbar();
     for (const label of ["画图", "发布", "修改历史"]) press(label);
-    expect(
-      Object.values(editor).every((fn) => fn.mock.calls.length === 0),
-    ).toBe(true);
-    expect(
-      Object.values(callbacks)
-        .filter((fn) => typeof fn === "function" && "mock" in fn)
-        .every(
-          (fn) => (fn as ReturnType<typeof vi.fn>).mock.calls.length === 0,
-        ),
-    ).toBe(true);
+    const calls = [...Object.values(editor), ...Object.values(callbacks)].map(
+      (fn) => fn.mock.calls.length,
+    );
+    expect(calls.every((count) => count === 0)).toBe(true);
     press("保存");
     press("预览");
     press("实时预览");
