@@ -108,7 +108,6 @@ Attempt attemptDownload(const std::string& url) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "KestrelPad/0.1");
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kOrigin = "kestrelpad://localhost";
 constexpr const char* kTokenHeader = "X-KestrelPad-Token";
-constexpr int kWorkerThreads = 4;
+// Enough that a few slow downloads never hold up the quick commands behind them.
+constexpr int kWorkerThreads = 16;
 
 struct RequestRef {
   WebKitURISchemeRequest* request;
