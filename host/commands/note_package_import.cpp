@@ -47,6 +47,9 @@ Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
                                                          PackageEntryStream& entry) {
   // The stored name is made from the base name only, so "..", separators and
   // absolute paths in the manifest cannot lead out of the directory.
+  // The system cannot name a file with a NUL byte; the name would be cut short.
+  if (name.find('\0') != std::string::npos)
+    return Failure{"the file name contains a NUL character"};
   auto created = createUniqueFile(platform, dir, name);
   if (!created) return Failure{created.error()};
   const std::filesystem::path path = *created;

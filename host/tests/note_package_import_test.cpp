@@ -178,6 +178,15 @@ TEST_F(NotePackageImport, CraftedPackages) {
            {note, {{"name", "manifest.json"}, {"text", "["}, {"pad", 4 << 20}, {"suffix", "]"}}}),
        "Failed to read entry 'manifest.json': the entry is larger than 4 MiB",
        {}},
+      {"a name with a NUL character after a stored file",
+       json::array(
+           {note,
+            manifest(json::array(
+                {item("ok", "image", "ok.png"),
+                 json{{"id", "z"}, {"kind", "image"}, {"name", std::string("a\0b.png", 7)}}})),
+            data("ok", "O"), data("z", "Z")}),
+       "Failed to write media: the file name contains a NUL character",
+       {}},
       {"missing, damaged, encrypted and unsupported media are skipped",
        json::array(
            {note,
