@@ -1,0 +1,41 @@
+import { useMemo } from "react";
+import toast from "react-hot-toast";
+import { invoke } from "../../lib/host";
+import { logError } from "../../lib/log";
+import { createFileMenuFlows } from "../../lib/fileMenu/flows";
+import { mediaTables } from "../../lib/fileMenu/mediaTables";
+import type { FileMenuHandlers } from "../../shell/types";
+import { FileMenu } from "./FileMenu";
+
+/**
+ * Props of `ShellFileMenu`:
+ * - `handlers`: what the shell offers the File menu flows (the metadata bar's `fileMenu`).
+ * - `openAbout`: shows the About dialog.
+ */
+export interface ShellFileMenuProps {
+  handlers: FileMenuHandlers;
+  openAbout(): void;
+}
+
+/** The File menu connected to the host, the media tables and the shell. */
+export function ShellFileMenu({ handlers, openAbout }: ShellFileMenuProps) {
+  const flows = useMemo(
+    () =>
+      createFileMenuFlows(handlers, {
+        invoke,
+        logError,
+        toastSuccess: (message) => toast.success(message),
+        media: mediaTables(),
+      }),
+    [handlers],
+  );
+  return (
+    <FileMenu
+      onOpenFile={() => void flows.openMarkdownFile()}
+      onImportZip={() => void flows.importPackage()}
+      onExportFile={() => void flows.exportMarkdownFile()}
+      onExportZip={() => void flows.exportPackage()}
+      onAbout={openAbout}
+    />
+  );
+}

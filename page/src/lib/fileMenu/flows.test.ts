@@ -1,0 +1,366 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { KestrelpadDB, type MediaRecord } from "../db";
+import { exportFileName } from "../title";
+import type { FileMenuHandlers } from "../../shell/types";
+import { createFileMenuFlows, FAILURE_LOG, type FileMenuDeps } from "./flows";
+import { mediaTables } from "./mediaTables";
+import type { ImportedMediaItem, MediaTables } from "./types";
+
+const NOW = 1_700_000_000_000;
+
+function record(id: string, fields: Partial<MediaRecord> = {}): MediaRecord {
+  return {
+    id,
+    path: `/data/${id}`,
+    name: "",
+    size: 5,
+    createdAt: 1,
+    ...fields,
+  };
+}
+
+let database: KestrelpadDB;
+let tables: MediaTables;
+let body: string;
+let calls: string[];
+const showOpenedText = vi.fn<FileMenuHandlers["showOpenedText"]>();
+let handlers: FileMenuHandlers;
+const host = vi.fn<(name: string, args?: object) => Promise<unknown>>();
+const deps = {
+  invoke: host as FileMenuDeps["invoke"],
+  logError: vi.fn<FileMenuDeps["logError"]>(),
+  toastSuccess: vi.fn<FileMenuDeps["toastSuccess"]>(),
+  console: { error: vi.fn<Console["error"]>() },
+  media: undefined as unknown as MediaTables,
+  now: () => NOW,
+};
+
+/** The host answers each command with the given value (or rejects with the error text). */
+function answer(result: unknown, fail = false) {
+  host.mockImplementation(async (name: string) => {
+    calls.push(name);
+    if (fail) throw result;
+    return result;
+  });
+}
+
+beforeEach(() => {
+  database = new KestrelpadDB("kestrelpad", {
+    indexedDB: new IDBFactory(),
+    IDBKeyRange,
+  });
+  tables = mediaTables(database);
+  body = "";
+  calls = [];
+  vi.clearAllMocks();
+  handlers = {
+    showOpenedText,
+    exportFileName: () => exportFileName(body),
+    getBody: () => body,
+    flushPendingSave: vi.fn(async () => {
+      calls.push("flush");
+    }),
+  };
+  host.mockReset();
+  deps.media = tables;
+});
+
+const flows = () => createFileMenuFlows(handlers, deps);
+
+describe("exporting a note package", () => {
+  it("sends each linked record once, in order of first appearance, and skips missing ones", async () => {
+    await database.images.bulkPut([
+      record("img1", { name: "dam.jpg", type: "image/jpeg" }),
+      record("sized", { type: "" }),
+      record("nopath", { path: "" }),
+    ]);
+    await database.attachments.put(record("att1", { type: "application/pdf" }));
+    await database.attachments.put(record("att2", { type: "" }));
+    await database.videos.put(record("vid1", { type: "video/webm" }));
+    body = [
+      "## 2024/05 大坝巡查",
+      "![dam](localimage://img1)",
+      "[report](localattachment://att1)",
+      '<video src="videofile://vid1" controls></video>',
+      "![again](localimage://img1)",
+      '<img src="localimage://sized" width="400">',
+      "![gone](localimage://deleted)",
+      "![nopath](localimage://nopath)",
+      "[raw](localattachment://att2)",
+    ].join("\n");
+    answer("/home/u/2024_05 大坝巡查.zip");
+
+    await flows().exportPackage();
+
+    expect(host).toHaveBeenCalledWith("export_md_zip", {
+      fileName: "2024_05 大坝巡查",
+      content: body,
+      media: [
+        {
+          id: "img1",
+          kind: "image",
+          name: "dam.jpg",
+          mime: "image/jpeg",
+          sourcePath: "/data/img1",
+        },
+        {
+          id: "att1",
+          kind: "attachment",
+          name: "att1",
+          mime: "application/pdf",
+          sourcePath: "/data/att1",
+        },
+        {
+          id: "vid1",
+          kind: "video",
+          name: "video.mp4",
+          sourcePath: "/data/vid1",
+        },
+        {
+          id: "sized",
+          kind: "image",
+          name: "sized.png",
+          sourcePath: "/data/sized",
+        },
+        {
+          id: "att2",
+          kind: "attachment",
+          name: "att2",
+          sourcePath: "/data/att2",
+        },
+      ],
+    });
+    expect(deps.toastSuccess).toHaveBeenCalledWith("已导出压缩包");
+  });
+
+  it("exports an empty note as 未命名笔记 with no media", async () => {
+    answer("/tmp/未命名笔记.zip");
+    await flows().exportPackage();
+    expect(host).toHaveBeenCalledWith("export_md_zip", {
+      fileName: "未命名笔记",
+      content: "",
+      media: [],
+    });
+  });
+
+  it("sends the text as it was when the item was chosen", async () => {
+    await database.images.put(record("a"));
+    body = "![x](localimage://a)";
+    const slowTables: MediaTables = {
+      ...tables,
+      async read(kind, id) {
+        body += "\ntyped while looking up";
+        return tables.read(kind, id);
+      },
+    };
+    answer("/tmp/x.zip");
+    await createFileMenuFlows(handlers, {
+      ...deps,
+      media: slowTables,
+    }).exportPackage();
+    expect(host.mock.calls[0][1]).toMatchObject({
+      content: "![x](localimage://a)",
+    });
+  });
+});
+
+describe("exporting a Markdown file", () => {
+  it("sends the name and the untrimmed text and confirms a written file", async () => {
+    body = "\n  # 溢洪道/闸门?  \n正文\n\n";
+    answer("/home/u/溢洪道_闸门_.md");
+    await flows().exportMarkdownFile();
+    expect(host).toHaveBeenCalledWith("export_md_file", {
+      fileName: "溢洪道_闸门_",
+      content: body,
+    });
+    expect(deps.toastSuccess).toHaveBeenCalledWith("已导出");
+  });
+});
+
+describe("opening a Markdown file", () => {
+  it("stores a pending autosave first, then shows the file's text", async () => {
+    answer({ path: "/home/u/a.md", content: "# 打开的笔记" });
+    await flows().openMarkdownFile();
+    expect(calls).toEqual(["flush", "open_md_file"]);
+    expect(showOpenedText).toHaveBeenCalledWith("# 打开的笔记", "markdown");
+  });
+});
+
+describe("importing a note package", () => {
+  const items: ImportedMediaItem[] = [
+    { id: "i1", kind: "image", name: "", path: "/m/images/_1" },
+    {
+      id: "i2",
+      kind: "image",
+      name: "plan.jpg",
+      mime: "image/jpeg",
+      path: "/m/images/plan_2.jpg",
+    },
+    { id: "a1", kind: "attachment", name: "", path: "/m/attachments/_3" },
+    {
+      id: "a2",
+      kind: "attachment",
+      name: "r.pdf",
+      mime: "application/pdf",
+      path: "/m/attachments/r_4.pdf",
+    },
+    {
+      id: "v1",
+      kind: "video",
+      name: "",
+      mime: "video/webm",
+      path: "/m/videos/_5",
+    },
+    {
+      id: "v2",
+      kind: "video",
+      name: "walk.webm",
+      path: "/m/videos/walk_6.webm",
+    },
+    { id: "nopath", kind: "image", name: "x.png", path: "" },
+    { id: "au1", kind: "audio", name: "a.mp3", path: "/m/images/a_7.mp3" },
+  ];
+
+  it("registers each medium under its own id with its defaults, then shows the note", async () => {
+    await database.images.put(
+      record("i2", { path: "/old/copy", name: "old.jpg" }),
+    );
+    answer({ content: "![p](localimage://i1)", media: items });
+    await flows().importPackage();
+
+    const base = { size: 0, createdAt: NOW };
+    expect(await database.images.toArray()).toEqual([
+      {
+        id: "i1",
+        path: "/m/images/_1",
+        name: "i1.png",
+        type: "image/png",
+        ...base,
+      },
+      {
+        id: "i2",
+        path: "/m/images/plan_2.jpg",
+        name: "plan.jpg",
+        type: "image/jpeg",
+        ...base,
+      },
+    ]);
+    expect(await database.attachments.toArray()).toEqual([
+      {
+        id: "a1",
+        path: "/m/attachments/_3",
+        name: "a1",
+        type: "application/octet-stream",
+        ...base,
+      },
+      {
+        id: "a2",
+        path: "/m/attachments/r_4.pdf",
+        name: "r.pdf",
+        type: "application/pdf",
+        ...base,
+      },
+    ]);
+    expect(await database.videos.toArray()).toEqual([
+      { id: "v1", path: "/m/videos/_5", name: "video.mp4", ...base },
+      { id: "v2", path: "/m/videos/walk_6.webm", name: "walk.webm", ...base },
+    ]);
+    expect(calls).toEqual(["flush", "import_md_zip"]);
+    expect(showOpenedText).toHaveBeenCalledWith(
+      "![p](localimage://i1)",
+      "package",
+    );
+  });
+
+  it("shows an empty note text too", async () => {
+    answer({ content: "", media: [] });
+    await flows().importPackage();
+    expect(showOpenedText).toHaveBeenCalledWith("", "package");
+  });
+
+  it("keeps the records written before a failing write and leaves the note alone", async () => {
+    const failing: MediaTables = {
+      ...tables,
+      async write(kind, rec) {
+        if (rec.id === "a1") throw new Error("quota exceeded");
+        await tables.write(kind, rec);
+      },
+    };
+    answer({ content: "text", media: items });
+    await createFileMenuFlows(handlers, {
+      ...deps,
+      media: failing,
+    }).importPackage();
+    expect((await database.images.toArray()).map((r) => r.id)).toEqual([
+      "i1",
+      "i2",
+    ]);
+    expect(await database.attachments.count()).toBe(0);
+    expect(showOpenedText).not.toHaveBeenCalled();
+    expect(deps.logError).toHaveBeenCalledWith(
+      "导入笔记压缩包失败",
+      new Error("quota exceeded"),
+    );
+  });
+});
+
+type Flow =
+  "openMarkdownFile" | "importPackage" | "exportMarkdownFile" | "exportPackage";
+const FLOWS: {
+  flow: Flow;
+  command: keyof typeof FAILURE_LOG;
+  message: string;
+}[] = [
+  {
+    flow: "openMarkdownFile",
+    command: "open_md_file",
+    message: "打开 Markdown 文件失败",
+  },
+  {
+    flow: "exportMarkdownFile",
+    command: "export_md_file",
+    message: "导出 Markdown 文件失败",
+  },
+  {
+    flow: "exportPackage",
+    command: "export_md_zip",
+    message: "导出笔记压缩包失败",
+  },
+  {
+    flow: "importPackage",
+    command: "import_md_zip",
+    message: "导入笔记压缩包失败",
+  },
+];
+
+describe.each(FLOWS)("$flow", ({ flow, command, message }) => {
+  beforeEach(() => {
+    body = "![a](localimage://a)";
+  });
+
+  it("logs a failing command and shows nothing", async () => {
+    const error = "Failed to write file: Permission denied";
+    answer(error, true);
+    await flows()[flow]();
+    expect(host.mock.calls[0][0]).toBe(command);
+    expect(deps.console.error).toHaveBeenCalledWith(
+      `${command} failed:`,
+      error,
+    );
+    expect(deps.logError).toHaveBeenCalledWith(message, error);
+    expect(deps.toastSuccess).not.toHaveBeenCalled();
+    expect(showOpenedText).not.toHaveBeenCalled();
+  });
+
+  it("shows nothing and changes nothing when the dialog is cancelled", async () => {
+    answer(null);
+    await flows()[flow]();
+    expect(host.mock.calls[0][0]).toBe(command);
+    expect(deps.console.error).not.toHaveBeenCalled();
+    expect(deps.logError).not.toHaveBeenCalled();
+    expect(deps.toastSuccess).not.toHaveBeenCalled();
+    expect(showOpenedText).not.toHaveBeenCalled();
+    expect(await database.images.count()).toBe(0);
+  });
+});

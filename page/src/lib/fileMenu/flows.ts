@@ -1,0 +1,121 @@
+// The File menu's four flows: open a Markdown file, import a note package,
+// export the note as Markdown, export it as a note package.
+//
+// Host failures never reach the user as a toast: each is written to the
+// console ("<command> failed:") and to the diagnostic log, and the flow ends as
+// if the host had answered nothing. A cancelled dialog (null) ends it quietly.
+
+import type { FileMenuHandlers } from "../../shell/types";
+import { buildExportEntries } from "./exportEntries";
+import { registerImportedMedia } from "./importRecords";
+import { scanMediaLinks } from "./mediaLinks";
+import type {
+  ImportedPackage,
+  MediaExportItem,
+  MediaTables,
+  OpenedMarkdown,
+} from "./types";
+
+export interface FileMenuDeps {
+  invoke<T>(name: string, args?: object): Promise<T>;
+  logError(message: string, detail?: unknown): void;
+  toastSuccess(message: string): void;
+  media: MediaTables;
+  console?: Pick<Console, "error">;
+  now?: () => number;
+}
+
+export interface FileMenuFlows {
+  openMarkdownFile(): Promise<void>;
+  importPackage(): Promise<void>;
+  exportMarkdownFile(): Promise<void>;
+  exportPackage(): Promise<void>;
+}
+
+/** Messages written to the diagnostic log when a command fails. */
+export const FAILURE_LOG = {
+  open_md_file: "打开 Markdown 文件失败",
+  export_md_file: "导出 Markdown 文件失败",
+  export_md_zip: "导出笔记压缩包失败",
+  import_md_zip: "导入笔记压缩包失败",
+} as const;
+
+type Command = keyof typeof FAILURE_LOG;
+
+export function createFileMenuFlows(
+  shell: FileMenuHandlers,
+  deps: FileMenuDeps,
+): FileMenuFlows {
+  const out = deps.console ?? console;
+
+  /** Runs a step of a flow; a failure is reported and gives null. */
+  async function attempt<T>(
+    command: Command,
+    step: () => Promise<T>,
+  ): Promise<T | null> {
+    try {
+      return await step();
+    } catch (err) {
+      out.error(`${command} failed:`, err);
+      deps.logError(FAILURE_LOG[command], err);
+      return null;
+    }
+  }
+
+  const wrotePath = (answer: unknown) =>
+    typeof answer === "string" && answer !== "";
+
+  return {
+    async openMarkdownFile() {
+      // Typed text still waiting for its autosave is stored before the note is replaced.
+      await shell.flushPendingSave();
+      const opened = await attempt("open_md_file", () =>
+        deps.invoke<OpenedMarkdown | null>("open_md_file"),
+      );
+      if (!opened) return;
+      shell.showOpenedText(opened.content, "markdown");
+    },
+
+    async importPackage() {
+      await shell.flushPendingSave();
+      const imported = await attempt("import_md_zip", async () => {
+        const answer = await deps.invoke<ImportedPackage | null>(
+          "import_md_zip",
+        );
+        if (!answer) return null;
+        // The records come first: the note shows its media as soon as it appears.
+        await registerImportedMedia(answer.media, deps.media, deps.now);
+        return answer;
+      });
+      if (!imported) return;
+      shell.showOpenedText(imported.content, "package");
+    },
+
+    async exportMarkdownFile() {
+      const fileName = shell.exportFileName();
+      const content = shell.getBody();
+      const path = await attempt("export_md_file", () =>
+        deps.invoke<string | null>("export_md_file", { fileName, content }),
+      );
+      if (wrotePath(path)) deps.toastSuccess("已导出");
+    },
+
+    async exportPackage() {
+      // The text as it is now: typing during the dialog does not change the export.
+      const fileName = shell.exportFileName();
+      const content = shell.getBody();
+      const path = await attempt("export_md_zip", async () => {
+        const media: MediaExportItem[] = await buildExportEntries(
+          scanMediaLinks(content),
+          deps.media,
+        );
+        return deps.invoke<string | null>("export_md_zip", {
+          fileName,
+          content,
+          media,
+        });
+      });
+      if (wrotePath(path)) deps.toastSuccess("已导出压缩包");
+    },
+  };
+}
