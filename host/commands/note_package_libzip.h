@@ -28,6 +28,8 @@ using Entry = std::unique_ptr<zip_file_t, EntryClose>;
 class Error {
  public:
   Error() { zip_error_init(&error_); }
+  // The error that a libzip function reported as a ZIP_ER_* code.
+  explicit Error(int code) { zip_error_init_with_code(&error_, code); }
   ~Error() { zip_error_fini(&error_); }
   Error(const Error&) = delete;
   Error& operator=(const Error&) = delete;

@@ -165,20 +165,12 @@ class PackageWriter {
   }
 
   Status run(std::string_view content, const std::vector<MediaExportItem>& media) {
-    if (auto claimed = claimOutput(output_); !claimed) {
-      return fail("Failed to create zip: ", claimed.error());
-    } else {
-      createdOutput_ = *claimed;
-    }
+    auto claimed = claimOutput(output_);
+    if (!claimed) return fail("Failed to create zip: ", claimed.error());
+    createdOutput_ = *claimed;
     int code = 0;
     archive_.reset(zip_open(output_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive_) {
-      zip_error_t error;
-      zip_error_init_with_code(&error, code);
-      std::string cause = zip_error_strerror(&error);
-      zip_error_fini(&error);
-      return fail("Failed to create zip: ", cause);
-    }
+    if (!archive_) return fail("Failed to create zip: ", zipper::Error(code).text());
 
     if (auto added = addText("note.md", content,
                              "Failed to create note.md entry: ", "Failed to write note.md: ");
