@@ -44,16 +44,18 @@ bool SingleInstance::signalRunningCopy() {
   GSocketClient* client = g_socket_client_new();
   GSocketConnection* conn =
       g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
-  bool sent = false;
+  // Reaching the first copy is the request: it comes forward on every
+  // connection and may close it before reading anything.
+  const bool reached = conn != nullptr;
   if (conn) {
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(conn));
-    sent = g_output_stream_write_all(out, "show\n", 5, nullptr, nullptr, nullptr);
+    g_output_stream_write_all(out, "show\n", 5, nullptr, nullptr, nullptr);
     g_io_stream_close(G_IO_STREAM(conn), nullptr, nullptr);
     g_object_unref(conn);
   }
   g_object_unref(client);
   g_object_unref(address);
-  return sent;
+  return reached;
 }
 
 void SingleInstance::listen(std::function<void()> onShow) {
