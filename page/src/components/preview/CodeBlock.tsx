@@ -35,6 +35,7 @@ import toml from "react-syntax-highlighter/dist/esm/languages/prism/toml";
 import tsx from "react-syntax-highlighter/dist/esm/languages/prism/tsx";
 import typescript from "react-syntax-highlighter/dist/esm/languages/prism/typescript";
 import yaml from "react-syntax-highlighter/dist/esm/languages/prism/yaml";
+import { cachedStyleRenderer } from "./codeRenderer";
 
 // Only these grammars are bundled; they match the toolbar's language list.
 const GRAMMARS = {
@@ -98,6 +99,8 @@ export function CodeBlock({ language, code, darkMode }: CodeBlockProps) {
       style={darkMode ? oneDark : oneLight}
       customStyle={BLOCK_STYLE}
       codeTagProps={{ style: { fontSize: "inherit", lineHeight: "inherit" } }}
+      renderer={cachedStyleRenderer}
+      wrapLines={false}
     >
       {code}
     </SyntaxHighlighter>

@@ -51,9 +51,17 @@ const TASK = 16;
 type Extension = NonNullable<FromMarkdownOptions["extensions"]>[number];
 
 const extensionSets = new Map<number, Extension[]>();
-const mdastExtensions = [gfmFromMarkdown()];
+const mdastExtensions = gfmFromMarkdown();
+// The autolink extension also searches all text for addresses after parsing;
+// text without the autolink triggers skips that pass.
+const mdastExtensionsWithoutAutolinks = mdastExtensions.filter(
+  (extension) => !extension.transforms,
+);
 
-function extensionsFor(source: string): Extension[] {
+function extensionsFor(source: string): {
+  micromark: Extension[];
+  mdast: typeof mdastExtensions;
+} {
   let mask = 0;
   if (/www\.|https?:\/\/|@/i.test(source)) mask |= AUTOLINK;
   if (source.includes("[^")) mask |= FOOTNOTE;
@@ -72,7 +80,10 @@ function extensionsFor(source: string): Extension[] {
     if (mask & TASK) set.push(gfmTaskListItem());
     extensionSets.set(mask, set);
   }
-  return set;
+  return {
+    micromark: set,
+    mdast: mask & AUTOLINK ? mdastExtensions : mdastExtensionsWithoutAutolinks,
+  };
 }
 
 function collectFootnotes(
@@ -115,9 +126,10 @@ export function parseBlock(
   lineCount: number,
 ): ParsedBlock {
   const source = context === "" ? text : `${text}\n\n${context}`;
+  const extensions = extensionsFor(source);
   const mdast = fromMarkdown(source, {
-    extensions: extensionsFor(source),
-    mdastExtensions,
+    extensions: extensions.micromark,
+    mdastExtensions: extensions.mdast,
   });
   if (context !== "") {
     // Link definitions stay: the converter looks references up in the tree.
