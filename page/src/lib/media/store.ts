@@ -1,0 +1,295 @@
+// The local media store: staging files through the host into the media
+// directories, the MediaRecords that name them, and everything that resolves,
+// reads back or deletes them by the ids that notes link to.
+
+import type { KestrelpadDB, MediaRecord } from "../db";
+import {
+  IMAGE_PREFIX,
+  MEDIA_KINDS,
+  TABLE_OF,
+  mediaLink,
+  scanLinkedIds,
+  type MediaKind,
+} from "./linkSchemes";
+import { fetchBlobAsFile, fileToBase64, parseDataUrl } from "./dataUrl";
+import { mimeFromFileName } from "./mime";
+
+/** `StoredFile` of the host's staging commands. */
+interface StoredFile {
+  name: string;
+  path: string;
+}
+
+/** `DroppedFile` of import_dropped_file. */
+interface DroppedFile extends StoredFile {
+  kind: string;
+}
+
+/** `DownloadedImage` of import_url_image. */
+interface DownloadedImage extends StoredFile {
+  mime: string;
+  size: number;
+}
+
+export interface StagedDrop {
+  link: string;
+  name: string;
+  kind: MediaKind;
+}
+
+export interface AttachmentInfo {
+  path: string;
+  name: string;
+}
+
+export interface MediaStoreDeps {
+  db: KestrelpadDB;
+  /** Runs a host command; rejects with the host's error text. */
+  invoke: <T>(name: string, args?: object) => Promise<T>;
+  /** Loopback address under which the host serves a staged file. */
+  fileUrl: (path: string) => string;
+  fetch: typeof fetch;
+  now: () => number;
+  newId: () => string;
+}
+
+export type MediaStore = ReturnType<typeof createMediaStore>;
+
+export function createMediaStore(deps: MediaStoreDeps) {
+  const { db, invoke, now, newId } = deps;
+  const table = (kind: MediaKind) => db[TABLE_OF[kind]];
+
+  async function record(
+    kind: MediaKind,
+    fields: Omit<MediaRecord, "id" | "createdAt">,
+  ): Promise<string> {
+    const id = newId();
+    const entry: MediaRecord = { id, ...fields, createdAt: now() };
+    if (entry.type === undefined) delete entry.type;
+    await table(kind).put(entry);
+    return mediaLink(kind, id);
+  }
+
+  const STAGE_COMMAND: Record<MediaKind, string> = {
+    image: "import_image_file",
+    attachment: "import_attachment_file",
+    video: "import_video_file_data",
+  };
+  const DEFAULT_TYPE: Record<MediaKind, string | undefined> = {
+    image: "image/png",
+    attachment: "application/octet-stream",
+    video: undefined,
+  };
+
+  /** Hands a file's bytes to the host and records the stored copy; returns its link. */
+  async function stageFile(kind: MediaKind, file: File): Promise<string> {
+    const dataBase64 = await fileToBase64(file);
+    const stored = await invoke<StoredFile>(STAGE_COMMAND[kind], {
+      name: file.name,
+      dataBase64,
+    });
+    return record(kind, {
+      path: stored.path,
+      name: stored.name || file.name,
+      type: kind === "video" ? undefined : file.type || DEFAULT_TYPE[kind],
+      size: file.size,
+    });
+  }
+
+  const stageImageFile = (file: File) => stageFile("image", file);
+  const stageAttachmentFile = (file: File) => stageFile("attachment", file);
+  const stageVideoFile = (file: File) => stageFile("video", file);
+
+  /** Lets the user pick a video in the host's dialog; null when cancelled. */
+  async function pickAndStageVideo(): Promise<string | null> {
+    const stored = await invoke<StoredFile | null>("import_video_file");
+    if (!stored) return null;
+    return record("video", { path: stored.path, name: stored.name, size: 0 });
+  }
+
+  /** Has the host download (or copy, for file:) a picture and records it. */
+  async function stageImageFromUrl(url: string): Promise<string> {
+    const image = await invoke<DownloadedImage>("import_url_image", {
+      src: url,
+    });
+    return record("image", {
+      path: image.path,
+      name: image.name,
+      type: image.mime || "image/png",
+      size: image.size,
+    });
+  }
+
+  /**
+   * A picture source as a local image link: data: and blob: sources are
+   * staged from their bytes, http(s): and file: ones through the host; an
+   * empty source, a local link or anything else comes back unchanged.
+   */
+  async function stageImageSource(source: string): Promise<string> {
+    if (source === "" || source.startsWith(IMAGE_PREFIX)) return source;
+    if (source.startsWith("data:")) return stageImageFile(parseDataUrl(source));
+    if (source.startsWith("blob:"))
+      return stageImageFile(await fetchBlobAsFile(source, deps.fetch));
+    if (/^(https?|file):\/\//i.test(source)) return stageImageFromUrl(source);
+    return source;
+  }
+
+  /** Registers a file dropped from the operating system; null when the host declines the path. */
+  async function stageDroppedPath(path: string): Promise<StagedDrop | null> {
+    const dropped = await invoke<DroppedFile | null>("import_dropped_file", {
+      path,
+    });
+    if (!dropped) return null;
+    const kind: MediaKind =
+      dropped.kind === "image" || dropped.kind === "video"
+        ? dropped.kind
+        : "attachment";
+    const link = await record(kind, {
+      path: dropped.path,
+      name: dropped.name,
+      type: kind === "video" ? undefined : mimeFromFileName(dropped.name),
+      size: 0,
+    });
+    return { link, name: dropped.name, kind };
+  }
+
+  /** The record when it exists and names a stored file. */
+  async function storedRecord(
+    kind: MediaKind,
+    id: string,
+  ): Promise<(MediaRecord & { path: string }) | null> {
+    const found = await table(kind).get(id);
+    return found && found.path ? found : null;
+  }
+
+  async function resolveUrl(kind: MediaKind, id: string) {
+    const found = await storedRecord(kind, id);
+    return found ? deps.fileUrl(found.path) : null;
+  }
+  const resolveImageUrl = (id: string) => resolveUrl("image", id);
+  const resolveVideoUrl = (id: string) => resolveUrl("video", id);
+
+  async function getAttachmentInfo(id: string): Promise<AttachmentInfo | null> {
+    const found = await storedRecord("attachment", id);
+    return found ? { path: found.path, name: found.name || id } : null;
+  }
+
+  /** Opens a staged attachment with the system's default program. */
+  async function openAttachment(id: string): Promise<void> {
+    const found = await storedRecord("attachment", id);
+    if (found) await invoke("open_local_file", { path: found.path });
+  }
+
+  /** Lets the user save a copy of a staged attachment. */
+  async function saveAttachmentAs(id: string): Promise<void> {
+    const found = await storedRecord("attachment", id);
+    if (found)
+      await invoke("save_local_file", {
+        path: found.path,
+        fileName: found.name || id,
+      });
+  }
+
+  /**
+   * The stored bytes as a file for uploading. Null when there is no record,
+   * no path, or the file is no longer there (the server answers it with an
+   * error status), so that publishing counts the medium as not uploaded
+   * instead of sending the error page.
+   */
+  async function readForUpload(
+    kind: MediaKind,
+    id: string,
+    name: (found: MediaRecord) => string,
+    type: (found: MediaRecord) => string,
+  ): Promise<File | null> {
+    const found = await storedRecord(kind, id);
+    if (!found) return null;
+    const response = await deps.fetch(deps.fileUrl(found.path));
+    if (!response.ok) return null;
+    const blob = await response.blob();
+    return new File([blob], name(found), { type: type(found) });
+  }
+
+  const readImageForUpload = (id: string) =>
+    readForUpload(
+      "image",
+      id,
+      (r) => r.name || `${id}.png`,
+      (r) => r.type || "image/png",
+    );
+  const readAttachmentForUpload = (id: string) =>
+    readForUpload(
+      "attachment",
+      id,
+      (r) => r.name || id,
+      (r) => r.type || "application/octet-stream",
+    );
+  const readVideoForUpload = (id: string) =>
+    readForUpload(
+      "video",
+      id,
+      (r) => r.name || `${id}.mp4`,
+      () => "video/mp4",
+    );
+
+  /** Removes the stored file (ignoring any failure) and the record. */
+  async function deleteMedia(kind: MediaKind, id: string): Promise<void> {
+    const found = await table(kind).get(id);
+    if (found?.path) {
+      await invoke("delete_local_file", { path: found.path }).catch(() => {});
+    }
+    await table(kind).delete(id);
+  }
+  const deleteImage = (id: string) => deleteMedia("image", id);
+  const deleteAttachment = (id: string) => deleteMedia("attachment", id);
+  const deleteVideo = (id: string) => deleteMedia("video", id);
+
+  /**
+   * Removes the media a deleted note's body links to, except those another
+   * stored draft still links to (text copied between notes shares its media).
+   *
+   * deleteDraft starts the removal of the draft's record before calling this,
+   * and IndexedDB runs a read over the drafts table only after every earlier
+   * write to it has finished, so the read below no longer sees the deleted
+   * draft and whatever it finds is another note.
+   */
+  async function deleteLinkedMedia(body: string): Promise<void> {
+    const linked = MEDIA_KINDS.map((kind) => ({
+      kind,
+      ids: new Set(scanLinkedIds(kind, body)),
+    })).filter(({ ids }) => ids.size > 0);
+    if (linked.length === 0) return;
+    const others = await db.drafts.toArray();
+    const removals: Promise<void>[] = [];
+    for (const { kind, ids } of linked) {
+      const kept = new Set<string>();
+      for (const draft of others)
+        for (const id of scanLinkedIds(kind, draft.body ?? "")) kept.add(id);
+      for (const id of ids)
+        if (!kept.has(id)) removals.push(deleteMedia(kind, id));
+    }
+    await Promise.all(removals);
+  }
+
+  return {
+    stageImageFile,
+    stageAttachmentFile,
+    stageVideoFile,
+    pickAndStageVideo,
+    stageImageFromUrl,
+    stageImageSource,
+    stageDroppedPath,
+    resolveImageUrl,
+    resolveVideoUrl,
+    getAttachmentInfo,
+    openAttachment,
+    saveAttachmentAs,
+    readImageForUpload,
+    readAttachmentForUpload,
+    readVideoForUpload,
+    deleteImage,
+    deleteAttachment,
+    deleteVideo,
+    deleteLinkedMedia,
+  };
+}
