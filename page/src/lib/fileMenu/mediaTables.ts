@@ -1,20 +1,16 @@
-// The media tables as the File menu flows use them: reads for an export,
-// record writes for an import.
+// The media tables as the note package flows use them: the records of linked
+// media are read for an export, and an import writes records that keep the
+// ids the package gives (the media store only creates records with new ids).
 
-import { db as defaultDb, type KestrelpadDB, type MediaRecord } from "../db";
-import type { MediaKind, MediaTables } from "./types";
-
-const TABLE = {
-  image: "images",
-  attachment: "attachments",
-  video: "videos",
-} as const satisfies Record<MediaKind, keyof KestrelpadDB>;
+import { db as defaultDb, type KestrelpadDB } from "../db";
+import { TABLE_OF } from "../media/linkSchemes";
+import type { MediaTables } from "./types";
 
 export function mediaTables(database: KestrelpadDB = defaultDb): MediaTables {
   return {
-    read: (kind, id) => database[TABLE[kind]].get(id),
-    async write(kind: MediaKind, record: MediaRecord) {
-      await database[TABLE[kind]].put(record);
+    read: (kind, id) => database[TABLE_OF[kind]].get(id),
+    async write(kind, record) {
+      await database[TABLE_OF[kind]].put(record);
     },
   };
 }

@@ -1,8 +1,9 @@
 // Records exchanged with the host by the File menu's commands.
 
 import type { MediaRecord } from "../db";
+import type { MediaKind } from "../media/linkSchemes";
 
-export type MediaKind = "image" | "attachment" | "video";
+export type { MediaKind };
 
 /** One linked local medium sent with export_md_zip. */
 export interface MediaExportItem {
