@@ -253,6 +253,11 @@ async function main() {
       `  ratio to cmark-gfm: ${(fullMs / cmark).toFixed(1)} ×   (goal ≤ 10 ×)`,
     );
 
+    const first = entry.renderFirstSlice(note, 12);
+    console.log(
+      `  first screen (one 12 ms parse slice, then drawn): ${ms(first.ms)}, ${first.parsed} of ${first.blocks} blocks; the rest follows in slices`,
+    );
+
     // One-line edits in the mounted preview (jsdom DOM).
     const container = window.document.createElement("div");
     window.document.body.appendChild(container);
@@ -319,14 +324,17 @@ async function main() {
         entry.match(notes, query, mode);
         return performance.now() - start;
       });
+      const slowest = queries[times.indexOf(Math.max(...times))];
       console.log(
-        `\nSidebar ${mode} over 10,000 drafts (${(notes.reduce((n, d) => n + d.body.length, 0) / 1e6).toFixed(1)} M characters of bodies): median ${ms(median(times))}, max ${ms(Math.max(...times))} per keystroke   (goal ≤ 16 ms)`,
+        `\nSidebar ${mode} over 10,000 drafts (${(notes.reduce((n, d) => n + d.body.length, 0) / 1e6).toFixed(1)} M characters of bodies): median ${ms(median(times))}, max ${ms(Math.max(...times))} (${slowest}) per keystroke   (goal ≤ 16 ms)`,
       );
     }
+    // After every autosave the shell reloads the list: the same drafts as new objects.
+    const reloaded = structuredClone(notes);
     const coldStart = performance.now();
-    entry.match(drafts(10000, 12), "水库", "fulltext");
+    entry.match(reloaded, "水库", "fulltext");
     console.log(
-      `Sidebar fulltext, first keystroke after the draft list reloads: ${ms(performance.now() - coldStart)} (includes making the test data)`,
+      `Sidebar fulltext, first keystroke after the draft list was reloaded: ${ms(performance.now() - coldStart)}`,
     );
   } finally {
     rmSync(work, { recursive: true, force: true });

@@ -35,6 +35,24 @@ export function renderFromScratch(body: string): {
   return { parseMs, html: renderToString(<Page render={render} />) };
 }
 
+/**
+ * What the preview draws at once for a body it has not seen: its first parse
+ * slice (the rest follows in further slices while the page stays responsive).
+ */
+export function renderFirstSlice(
+  body: string,
+  sliceMs: number,
+): { ms: number; blocks: number; parsed: number } {
+  const start = performance.now();
+  const render = new PreviewDocument().render(body, "", sliceMs);
+  renderToString(<Page render={render} />);
+  return {
+    ms: performance.now() - start,
+    blocks: render.blocks.length,
+    parsed: render.blocks.filter((block) => block.tree !== null).length,
+  };
+}
+
 /** A mounted preview in the DOM that is updated the way MarkdownPreview updates it. */
 export class MountedPreview {
   private doc = new PreviewDocument();

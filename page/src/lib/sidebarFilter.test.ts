@@ -88,3 +88,15 @@ describe("formatNoteTime", () => {
     expect(formatNoteTime(date.getTime())).toBe(expected);
   });
 });
+
+describe("matchNotes after the list is reloaded", () => {
+  it("matches the reloaded drafts by their current fields", () => {
+    const first = [note("x", { title: "旧标题", body: "甲" })];
+    expect(matchNotes(first, "旧", "filter")).toHaveLength(1);
+    const reloaded = [note("x", { title: "新标题", body: "甲" })];
+    expect(matchNotes(reloaded, "旧", "filter")).toHaveLength(0);
+    expect(matchNotes(reloaded, "新", "filter")).toEqual(reloaded);
+    const tagged = [note("x", { title: "新标题", body: "甲", tags: ["地质"] })];
+    expect(matchNotes(tagged, "地质", "fulltext")).toEqual(tagged);
+  });
+});

@@ -26,34 +26,71 @@ interface Haystacks {
   fulltext: string;
 }
 
-// Lower-cased texts per note object. Drafts are replaced by new objects when
-// they change, so a note's texts are computed once, not on every keystroke.
-const haystacks = new WeakMap<SidebarNote, Haystacks>();
+const TEXT_FIELDS = [
+  "title",
+  "project",
+  "phase",
+  "bidSection",
+  "discipline",
+  "category",
+  "body",
+] as const;
+
+// Lower-cased texts per note, so they are not recomputed on every keystroke.
+// The shell reloads the draft list (as new objects) after every save, so
+// besides the per-object cache the texts are kept by id and reused when the
+// reloaded draft has the same fields: comparing texts is much cheaper than
+// lower-casing them again.
+const byObject = new WeakMap<SidebarNote, Haystacks>();
+const byId = new Map<string, { note: SidebarNote; texts: Haystacks }>();
+
+function sameFields(a: SidebarNote, b: SidebarNote): boolean {
+  if (TEXT_FIELDS.some((field) => a[field] !== b[field])) return false;
+  const tagsA = a.tags ?? [];
+  const tagsB = b.tags ?? [];
+  return (
+    tagsA.length === tagsB.length && tagsA.every((tag, i) => tag === tagsB[i])
+  );
+}
+
+function computeTexts(note: SidebarNote): Haystacks {
+  const tags = (note.tags ?? []).join(" ");
+  const fields = [
+    note.title,
+    note.project,
+    note.phase,
+    note.bidSection,
+    note.discipline,
+    note.category,
+    tags,
+    note.body,
+  ].map((field) => field ?? "");
+  return {
+    filter: [note.title ?? "", note.project ?? "", tags].map((field) =>
+      field.toLowerCase(),
+    ),
+    // Fields are joined with a line break, so a query never spans two fields.
+    fulltext: fields.join("\n").toLowerCase(),
+  };
+}
 
 function textsOf(note: SidebarNote): Haystacks {
-  let texts = haystacks.get(note);
+  let texts = byObject.get(note);
   if (!texts) {
-    const tags = (note.tags ?? []).join(" ");
-    const fields = [
-      note.title,
-      note.project,
-      note.phase,
-      note.bidSection,
-      note.discipline,
-      note.category,
-      tags,
-      note.body,
-    ].map((field) => field ?? "");
-    texts = {
-      filter: [note.title ?? "", note.project ?? "", tags].map((field) =>
-        field.toLowerCase(),
-      ),
-      // Fields are joined with a line break, so a query never spans two fields.
-      fulltext: fields.join("\n").toLowerCase(),
-    };
-    haystacks.set(note, texts);
+    const known = byId.get(note.id);
+    texts =
+      known && sameFields(known.note, note) ? known.texts : computeTexts(note);
+    byId.set(note.id, { note, texts });
+    byObject.set(note, texts);
   }
   return texts;
+}
+
+/** Drops remembered texts of drafts that are no longer listed. */
+function forgetUnlisted(notes: readonly SidebarNote[]): void {
+  if (byId.size <= notes.length * 2 + 64) return;
+  const listed = new Set(notes.map((note) => note.id));
+  for (const id of byId.keys()) if (!listed.has(id)) byId.delete(id);
 }
 
 /**
@@ -69,6 +106,7 @@ export function matchNotes<T extends SidebarNote>(
 ): T[] {
   const q = query.trim().toLowerCase();
   if (q === "") return notes.slice();
+  forgetUnlisted(notes);
   if (mode === "fulltext")
     return notes.filter((note) => textsOf(note).fulltext.includes(q));
   return notes.filter((note) =>

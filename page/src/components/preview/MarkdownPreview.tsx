@@ -49,7 +49,7 @@ function useBlockRender(body: string, highlight: string): PreviewRender {
   const doc = documentRef.current;
 
   const first = useMemo(
-    () => doc.render(body, highlight, performance.now() + SLICE_MS),
+    () => doc.render(body, highlight, SLICE_MS),
     [doc, body, highlight],
   );
   const [later, setLater] = useState<{
@@ -61,7 +61,7 @@ function useBlockRender(body: string, highlight: string): PreviewRender {
     if (first.complete) return;
     let timer: ReturnType<typeof setTimeout>;
     const step = () => {
-      const result = doc.render(body, highlight, performance.now() + SLICE_MS);
+      const result = doc.render(body, highlight, SLICE_MS);
       setLater({ base: first, result });
       if (!result.complete) timer = setTimeout(step, 0);
     };

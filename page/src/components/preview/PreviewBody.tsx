@@ -1,4 +1,4 @@
-import type { Element } from "hast";
+import type { Element, Nodes } from "hast";
 import { toJsxRuntime, type Components } from "hast-util-to-jsx-runtime";
 import { memo, useMemo } from "react";
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
@@ -25,23 +25,45 @@ interface BlockViewProps {
   renderers: Partial<Components>;
 }
 
+const headingBlocks = new WeakMap<Root, boolean>();
+
+/** Whether a block's tree holds a heading (only headings depend on the block's line). */
+function hasHeadings(tree: Root): boolean {
+  let found = headingBlocks.get(tree);
+  if (found === undefined) {
+    const stack: Nodes[] = [tree];
+    found = false;
+    while (stack.length > 0 && !found) {
+      const node = stack.pop()!;
+      if (node.type === "element" && /^h[1-6]$/.test(node.tagName))
+        found = true;
+      else if ("children" in node) stack.push(...node.children);
+    }
+    headingBlocks.set(tree, found);
+  }
+  return found;
+}
+
 /**
  * One top-level block. Its elements are rebuilt only when its tree or the
- * renderer table changes; when only its line moves, just its headings (which
- * read the line offset) re-render.
+ * renderer table changes. When only its line moves (lines were added or
+ * removed above it), a block without headings does not re-render at all, and
+ * in a block with headings only the headings (which read the line) do.
  */
-const BlockView = memo(function BlockView({
-  tree,
-  line,
-  renderers,
-}: BlockViewProps) {
-  const content = useMemo(() => toReact(tree, renderers), [tree, renderers]);
-  return (
-    <BlockLineContext.Provider value={line - 1}>
-      {content}
-    </BlockLineContext.Provider>
-  );
-});
+const BlockView = memo(
+  function BlockView({ tree, line, renderers }: BlockViewProps) {
+    const content = useMemo(() => toReact(tree, renderers), [tree, renderers]);
+    return (
+      <BlockLineContext.Provider value={line - 1}>
+        {content}
+      </BlockLineContext.Provider>
+    );
+  },
+  (previous, next) =>
+    previous.tree === next.tree &&
+    previous.renderers === next.renderers &&
+    (previous.line === next.line || !hasHeadings(next.tree)),
+);
 
 const FootnotesView = memo(function FootnotesView({
   section,

@@ -45,53 +45,70 @@ function NotesListInner<T extends SidebarNote>({
   }
   return (
     <ul className="kp-notes-list">
-      {matches.map((note) => {
-        const current = note.id === currentDraftId;
-        const status = NOTE_STATUS_INFO[noteStatus(note)];
-        return (
-          <li
-            key={note.id}
-            className={`kp-note-entry${current ? " is-current" : ""}`}
-          >
-            <button
-              type="button"
-              className="kp-note-open"
-              onClick={() => onLoadNote(note)}
-            >
-              <span className="kp-note-title-row">
-                <span
-                  className="kp-note-status"
-                  style={{ background: status.color }}
-                  title={status.tooltip}
-                  aria-label={status.tooltip}
-                  role="img"
-                />
-                <span className="kp-note-title">
-                  {note.title || "未命名笔记"}
-                </span>
-              </span>
-              <span className="kp-note-details">
-                {note.project} · {formatNoteTime(note.createdAt)}
-              </span>
-            </button>
-            <button
-              type="button"
-              className="kp-note-delete"
-              title="删除笔记"
-              aria-label="删除笔记"
-              onClick={(event) => {
-                event.stopPropagation();
-                onDeleteNote(note);
-              }}
-            >
-              <FontAwesomeIcon icon={faTrashCan} />
-            </button>
-          </li>
-        );
-      })}
+      {matches.map((note) => (
+        <NoteEntry
+          key={note.id}
+          note={note}
+          current={note.id === currentDraftId}
+          onLoadNote={onLoadNote as (note: SidebarNote) => void}
+          onDeleteNote={onDeleteNote as (note: SidebarNote) => void}
+        />
+      ))}
     </ul>
   );
 }
+
+interface NoteEntryProps {
+  note: SidebarNote;
+  current: boolean;
+  onLoadNote(note: SidebarNote): void;
+  onDeleteNote(note: SidebarNote): void;
+}
+
+/** One note of the list; re-renders only when its note or its current state changes. */
+const NoteEntry = memo(function NoteEntry({
+  note,
+  current,
+  onLoadNote,
+  onDeleteNote,
+}: NoteEntryProps) {
+  const status = NOTE_STATUS_INFO[noteStatus(note)];
+  return (
+    <li className={`kp-note-entry${current ? " is-current" : ""}`}>
+      <button
+        type="button"
+        className="kp-note-open"
+        onClick={() => onLoadNote(note)}
+      >
+        <span className="kp-note-title-row">
+          <span
+            className="kp-note-status"
+            style={{ background: status.color }}
+            title={status.tooltip}
+            aria-label={status.tooltip}
+            role="img"
+          />
+          <span className="kp-note-title">{note.title || "未命名笔记"}</span>
+        </span>
+        <span className="kp-note-details">
+          {note.project} · {formatNoteTime(note.createdAt)}
+        </span>
+      </button>
+      <button
+        type="button"
+        className="kp-note-delete"
+        title="删除笔记"
+        aria-label="删除笔记"
+        onClick={(event) => {
+          event.stopPropagation();
+          onDeleteNote(note);
+        }}
+      >
+        <FontAwesomeIcon icon={faTrashCan} />
+      </button>
+    </li>
+  );
+});
 
 /** The matching notes with their status, or the empty and no-match hints. */
 export const NotesList = memo(NotesListInner) as typeof NotesListInner;

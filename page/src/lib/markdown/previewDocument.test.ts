@@ -149,11 +149,15 @@ describe("block-wise rendering", () => {
     expect(new Set(result.blocks.map((b) => b.key)).size).toBe(3);
   });
 
-  it("stops at the deadline and continues on the next call", () => {
+  it("stops when its time is up and continues on the next call", () => {
     const doc = new PreviewDocument();
-    const partial = doc.render("a\n\nb\n\nc", "", -Infinity);
+    const partial = doc.render("a\n\nb\n\nc", "", -1);
     expect(partial.complete).toBe(false);
-    expect(partial.blocks.every((b) => b.tree === null)).toBe(true);
+    expect(partial.blocks.map((b) => b.tree !== null)).toEqual([
+      true,
+      false,
+      false,
+    ]);
     const done = doc.render("a\n\nb\n\nc", "");
     expect(done.complete).toBe(true);
     expect(done.blocks.every((b) => b.tree !== null)).toBe(true);

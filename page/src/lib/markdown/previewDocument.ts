@@ -73,12 +73,14 @@ export class PreviewDocument {
   /**
    * @param body Markdown source.
    * @param highlight Search term to mark ("" for none).
-   * @param deadline `performance.now()` value after which no further block is
-   *   parsed in this call; Infinity renders everything.
+   * @param budgetMs Parsing time after which no further block is parsed in
+   *   this call (at least one block always is); Infinity renders everything.
    */
-  render(body: string, highlight: string, deadline = Infinity): PreviewRender {
+  render(body: string, highlight: string, budgetMs = Infinity): PreviewRender {
     const generation = ++this.generation;
     const doc = splitMarkdownBlocks(body);
+    const deadline = performance.now() + budgetMs;
+    let parsedNow = 0;
     const blockCount = doc.blocks.length;
     const entries: (CachedParse | null)[] = new Array(blockCount);
     let complete = true;
@@ -93,7 +95,7 @@ export class PreviewDocument {
         context === "" ? block.text : `${block.text}\u0000${context}`;
       let entry = this.cache.get(cacheKey);
       if (!entry) {
-        if (performance.now() > deadline) {
+        if (parsedNow > 0 && performance.now() > deadline) {
           entries[i] = null;
           complete = false;
           continue;
@@ -105,6 +107,7 @@ export class PreviewDocument {
           used: generation,
         };
         this.cache.set(cacheKey, entry);
+        parsedNow++;
       }
       entry.used = generation;
       entries[i] = entry;
