@@ -1,9 +1,115 @@
 // Wiring: the application shell with every region's component, the editor's
 // paste and drop handling and the dialogs. Each region's component gets its
-// data and callbacks from the shell through a slot adapter.
+// data and callbacks from the shell through a small slot adapter below.
 
 import { AppShell } from "./AppShell";
+import type {
+  ClassificationListKind,
+  MetadataBarSlotProps,
+  PreviewSlotProps,
+  ShellSlots,
+  SidebarSlotProps,
+  ToolbarSlotProps,
+} from "./shell/types";
+import { ProjectBar } from "./components/projectbar/ProjectBar";
+import { MarkdownToolbar } from "./components/toolbar/MarkdownToolbar";
+import { NotesSidebar } from "./components/sidebar/NotesSidebar";
+import { MarkdownPreview } from "./components/preview/MarkdownPreview";
+import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
+import { loadAllLists, saveList } from "./lib/classification";
+
+function MetadataBar(props: MetadataBarSlotProps) {
+  const { meta, setMeta, lists } = props;
+  return (
+    <ProjectBar
+      project={meta.project}
+      projects={lists.projects}
+      phase={meta.phase}
+      phases={lists.phases}
+      bidSection={meta.bidSection}
+      bidSections={lists.bidSections}
+      discipline={meta.discipline}
+      disciplines={lists.disciplines}
+      category={meta.category}
+      tags={meta.tags}
+      onProjectChange={(project) => setMeta({ project })}
+      onPhaseChange={(phase) => setMeta({ phase })}
+      onBidSectionChange={(bidSection) => setMeta({ bidSection })}
+      onDisciplineChange={(discipline) => setMeta({ discipline })}
+      onCategoryChange={(category) => setMeta({ category })}
+      onTagsChange={(tags) => setMeta({ tags })}
+      fileMenu={
+        <ShellFileMenu handlers={props.fileMenu} openAbout={props.openAbout} />
+      }
+    />
+  );
+}
+
+function Toolbar(props: ToolbarSlotProps) {
+  return (
+    <MarkdownToolbar
+      editorRef={props.editor}
+      isPreview={props.showPreview}
+      onTogglePreview={props.togglePreview}
+      showSidebar={props.showSidebar}
+      onToggleSidebar={props.toggleSidebar}
+      onSave={props.save}
+      darkMode={props.dark}
+      onToggleDark={props.toggleDark}
+      onFontIncrease={props.fontLarger}
+      onFontDecrease={props.fontSmaller}
+      onToggleFullscreen={props.toggleFullScreen}
+      isFullscreen={props.fullScreen}
+    />
+  );
+}
+
+function Sidebar(props: SidebarSlotProps) {
+  // The outline follows the delayed body: scanning a large note on every
+  // keystroke would sit on the typing path.
+  return (
+    <NotesSidebar
+      body={props.delayedBody}
+      notes={props.drafts}
+      currentDraftId={props.currentDraftId}
+      onLoadNote={props.loadNote}
+      onNew={props.startNewNote}
+      onDeleteNote={props.requestDelete}
+      query={props.searchText}
+      onQueryChange={props.setSearchText}
+      searchMode={props.searchMode}
+      onSearchModeChange={props.setSearchMode}
+      editorRef={props.editor}
+    />
+  );
+}
+
+function Preview(props: PreviewSlotProps) {
+  return (
+    <MarkdownPreview
+      body={props.body}
+      darkMode={props.dark}
+      highlight={props.highlight}
+    />
+  );
+}
+
+const slots: Partial<ShellSlots> = {
+  metadataBar: MetadataBar,
+  toolbar: Toolbar,
+  sidebar: Sidebar,
+  preview: Preview,
+};
+
+const storeList = (kind: ClassificationListKind, list: string[]) =>
+  saveList(kind, list);
 
 export function App() {
-  return <AppShell />;
+  return (
+    <AppShell
+      slots={slots}
+      loadClassificationLists={() => loadAllLists()}
+      storeClassificationList={storeList}
+    />
+  );
 }
