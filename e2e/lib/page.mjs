@@ -40,3 +40,55 @@ export async function typeInEditor(app, text) {
   app.xdotool("key", "--clearmodifiers", "ctrl+End");
   app.xdotool("type", "--delay", "15", text);
 }
+
+// Stores drafts straight into the page's database (as an earlier session
+// would have), then reloads the page so that the shell lists them.
+export async function seedDrafts(app, drafts) {
+  await app.execAsync(
+    (list) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open("kestrelpad");
+        open.onerror = () => reject(String(open.error));
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction("drafts", "readwrite");
+          for (const d of list) tx.objectStore("drafts").put(d);
+          tx.oncomplete = () => {
+            db.close();
+            resolve(true);
+          };
+          tx.onerror = () => reject(String(tx.error));
+        };
+      }),
+    drafts.map((d, i) => ({
+      title: d.title ?? (d.body.split("\n").find((l) => l.trim()) || "未命名笔记").replace(/^#+\s*/, ""),
+      project: "梅山水库除险加固工程",
+      phase: "施工阶段",
+      bidSection: "标段1",
+      discipline: "水工",
+      category: "site_issue",
+      tags: [],
+      type: "private",
+      dirty: true,
+      createdAt: 1765000000000 + i * 1000,
+      ...d,
+      id: d.id ?? `draft_${1765000000000 + i * 1000}`,
+    })),
+  );
+  await app.exec(() => location.reload());
+  await app.waitFor(() => window.kestrelpad && window.kestrelpad.ready === true, { timeout: 20000 });
+}
+
+// Opens a stored draft by clicking it in the sidebar's list.
+export async function openDraftByTitle(app, title) {
+  const index = await app.waitFor(
+    (t) => {
+      const titles = [...document.querySelectorAll(".kp-note-title")].map((e) => e.textContent);
+      const i = titles.indexOf(t);
+      return i >= 0 ? String(i + 1) : null;
+    },
+    { args: [title] },
+  );
+  await app.click(`.kp-notes-list > li:nth-child(${index}) .kp-note-open`);
+  await app.waitFor((t) => document.querySelector(".cm-content").textContent.length > 0, { args: [title] });
+}
