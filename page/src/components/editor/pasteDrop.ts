@@ -1,0 +1,116 @@
+// The editor's handlers for content from outside: clipboard HTML and files,
+// files dropped as page events, and files dropped from the operating system
+// (the host's drop event). A web address pasted over a selection becomes a
+// link before any of these looks at the clipboard.
+
+import { Prec, type Extension } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import toast from "react-hot-toast";
+import { convertPastedHtml } from "../../lib/clipboard/convertPastedHtml";
+import { listen } from "../../lib/host";
+import { logError } from "../../lib/log";
+import {
+  stageAttachmentFile,
+  stageDroppedPath,
+  stageImageFile,
+  stageVideoFile,
+} from "../../lib/media";
+import { hostDropPlugin, type HostDropDeps } from "./dropHost";
+import {
+  stageFileIntoEditor,
+  type FileStaging,
+  type Notifier,
+} from "./pasteFiles";
+import { pasteHtmlIntoEditor, type HtmlConverter } from "./pasteHtml";
+import { pendingPastes } from "./pasteTracking";
+import {
+  isPastedAddress,
+  pasteAddressAsLink,
+  pastePlainText,
+} from "./pasteLink";
+
+export interface PasteDropDeps extends FileStaging, HostDropDeps {
+  convertPastedHtml: HtmlConverter;
+}
+
+const toastNotifier: Notifier = {
+  info: (message) => void toast(message),
+  error: (message) => void toast.error(message),
+};
+
+const defaultDeps: PasteDropDeps = {
+  stageImageFile,
+  stageAttachmentFile,
+  stageVideoFile,
+  stageDroppedPath,
+  convertPastedHtml: (html) => convertPastedHtml(html),
+  listen,
+  notify: toastNotifier,
+  logError,
+};
+
+function clipboardFiles(data: DataTransfer): File[] {
+  const files: File[] = [];
+  for (const item of Array.from(data.items ?? [])) {
+    if (item.kind !== "file") continue;
+    const file = item.getAsFile();
+    if (file) files.push(file);
+  }
+  return files;
+}
+
+export function createPasteAndDrop(
+  overrides: Partial<PasteDropDeps> = {},
+): Extension {
+  const deps: PasteDropDeps = { ...defaultDeps, ...overrides };
+  return [
+    pendingPastes,
+    Prec.highest(
+      EditorView.domEventHandlers({
+        paste(event, view) {
+          const data = event.clipboardData;
+          if (!data) return false;
+          const plain = data.getData("text/plain");
+          if (pasteAddressAsLink(view, plain)) return true;
+          const html = data.getData("text/html");
+          if (html) {
+            void pasteHtmlIntoEditor(
+              view,
+              html,
+              deps.convertPastedHtml,
+              deps.notify,
+            );
+            return true;
+          }
+          const files = clipboardFiles(data);
+          if (files.length > 0) {
+            for (const file of files)
+              void stageFileIntoEditor(view, file, "paste", deps, deps.notify);
+            return true;
+          }
+          // An address the link rules declined: keep the Markdown package's
+          // own, looser link paste from taking it.
+          if (!view.state.selection.main.empty && isPastedAddress(plain)) {
+            pastePlainText(view, plain);
+            return true;
+          }
+          return false;
+        },
+      }),
+    ),
+    EditorView.domEventHandlers({
+      drop(event, view) {
+        const files = Array.from(event.dataTransfer?.files ?? []);
+        if (files.length === 0) return false;
+        event.preventDefault();
+        for (const file of files)
+          void stageFileIntoEditor(view, file, "drop", deps, deps.notify);
+        return true;
+      },
+    }),
+    hostDropPlugin(deps),
+  ];
+}
+
+/** The handlers on the page's media store, host client and toasts. */
+export const pasteAndDrop: Extension = createPasteAndDrop();
