@@ -67,7 +67,20 @@ const SELF_CLOSING = new Set(
     "p li dt dd rt rp optgroup option colgroup caption thead tbody tfoot tr td th html head body"
   ).split(" "),
 );
+// Elements that stay open past the end of a paragraph when opened inside one:
+// formatting elements (the HTML parser reopens them in the next paragraph) and
+// block elements (they close the paragraph and stay open themselves). Other
+// elements opened inside a paragraph end with it.
+const LEAKY = new Set(
+  (
+    "a b big code em font i nobr s small strike strong tt u " +
+    "address article aside blockquote center details dialog dir div dl fieldset figcaption figure " +
+    "footer form frameset h1 h2 h3 h4 h5 h6 header iframe legend main menu nav noframes ol " +
+    "search section summary table ul"
+  ).split(" "),
+);
 const TAG = /<(\/?)([A-Za-z][A-Za-z0-9-]*)(?:[\s/][^<>]*?)?(\/?)>/g;
+const HTML_LINE_START = /^ {0,3}</;
 const CODE_SPAN = /(`+)[^`]*?\1/g;
 
 const LINK_DEFINITION =
@@ -126,15 +139,21 @@ function openHtmlBlock(line: string): RegExp | null {
   return null;
 }
 
-/** Net change of open raw HTML elements on the line. */
+/**
+ * Net change of open raw HTML elements on the line. On a line that may start
+ * an HTML block (it begins with "<") every element counts; elsewhere only
+ * those that outlive the paragraph they are written in.
+ */
 function tagBalance(line: string): number {
   if (line.indexOf("<") === -1) return 0;
   const text = line.indexOf("`") === -1 ? line : line.replace(CODE_SPAN, "");
+  const blockStart = HTML_LINE_START.test(text);
   let balance = 0;
   TAG.lastIndex = 0;
   for (let match = TAG.exec(text); match; match = TAG.exec(text)) {
     const name = match[2].toLowerCase();
     if (SELF_CLOSING.has(name) || match[3] === "/") continue;
+    if (!blockStart && !LEAKY.has(name)) continue;
     balance += match[1] === "/" ? -1 : 1;
   }
   return balance;

@@ -104,6 +104,12 @@ describe("block-wise rendering", () => {
     ],
     ["unclosed formatting tag", "<b>\n\npara one\n\npara two"],
     ["custom element", "<custom-el>\n\ntext\n\n</custom-el>"],
+    ["div opened inside a paragraph", "text <div>\n\npara\n\n</div>\n\nafter"],
+    ["bold opened inside a paragraph", "some <b>bold\n\nnext para\n\n</b> end"],
+    [
+      "angle brackets in prose",
+      "List<T> and Map<K, V>\n\n# next\n\nmore <span>x\n\ntail",
+    ],
     ["indented code over blank lines", "    a\n\n    b\n\nc"],
     ["reference defined later", "[x] and [y][x] and ![i][x]\n\n[x]: /u 'T'"],
     ["table", "| a | b |\n|:-|-:|\n| 1 | 2 |\n\ntext ~~del~~ ~one~"],
@@ -142,6 +148,14 @@ describe("block-wise rendering", () => {
     expect(second.blocks[1].line).toBe(3);
     expect(second.blocks[3].tree).toBe(first.blocks[2].tree);
     expect(second.blocks[2].tree).not.toBe(first.blocks[1].tree);
+  });
+
+  it("keeps splitting after elements that end with their paragraph", () => {
+    const result = new PreviewDocument().render(
+      "List<T> here\n\nnext <span>x\n\nlast",
+      "",
+    );
+    expect(result.blocks).toHaveLength(3);
   });
 
   it("gives repeated blocks distinct keys", () => {
