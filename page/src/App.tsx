@@ -17,6 +17,13 @@ import { NotesSidebar } from "./components/sidebar/NotesSidebar";
 import { MarkdownPreview } from "./components/preview/MarkdownPreview";
 import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
 import { loadAllLists, saveList } from "./lib/classification";
+import { pasteAndDrop } from "./components/editor/pasteDrop";
+import { localMediaViews } from "./components/media";
+import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
+import { AttachmentInsertDialog } from "./components/dialogs/AttachmentInsertDialog";
+import { WebPageEmbedDialog } from "./components/dialogs/WebPageEmbedDialog";
+import { pickAndStageVideo } from "./lib/media";
+import { insertPickedVideo } from "./lib/media/videoAction";
 
 function MetadataBar(props: MetadataBarSlotProps) {
   const { meta, setMeta, lists } = props;
@@ -45,7 +52,18 @@ function MetadataBar(props: MetadataBarSlotProps) {
   );
 }
 
+const insertDialogs = {
+  ImageInsertDialog,
+  AttachmentInsertDialog,
+  WebPageEmbedDialog,
+};
+
 function Toolbar(props: ToolbarSlotProps) {
+  const insertVideo = () =>
+    void insertPickedVideo(
+      (text) => props.editor.current?.insertText(text),
+      pickAndStageVideo,
+    );
   return (
     <MarkdownToolbar
       editorRef={props.editor}
@@ -60,6 +78,8 @@ function Toolbar(props: ToolbarSlotProps) {
       onFontDecrease={props.fontSmaller}
       onToggleFullscreen={props.toggleFullScreen}
       isFullscreen={props.fullScreen}
+      dialogs={insertDialogs}
+      onInsertVideo={insertVideo}
     />
   );
 }
@@ -90,6 +110,7 @@ function Preview(props: PreviewSlotProps) {
       body={props.body}
       darkMode={props.dark}
       highlight={props.highlight}
+      mediaComponents={localMediaViews}
     />
   );
 }
@@ -110,6 +131,7 @@ export function App() {
       slots={slots}
       loadClassificationLists={() => loadAllLists()}
       storeClassificationList={storeList}
+      pasteAndDrop={pasteAndDrop}
     />
   );
 }
