@@ -3,6 +3,7 @@
 #include "dispatch.h"
 #include "local_files.h"
 #include "log_file.h"
+#include "note_package.h"
 #include "remote_image.h"
 
 namespace kp {
@@ -14,6 +15,7 @@ std::vector<CommandSpec> commandTable() {
   };
   add(logCommands());
   add(dataDirCommands());
+  add(notePackageCommands());
   add(stagingCommands());
   add(fileDialogCommands());
   add(openDeleteCommands());
