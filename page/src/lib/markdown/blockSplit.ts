@@ -48,6 +48,15 @@ const FENCE_OPEN = /^ {0,3}(`{3,}|~{3,})(.*)$/;
 const FENCE_CLOSE = /^ {0,3}(`{3,}|~{3,})[ \t]*\r?$/;
 const LIST_MARKER = /^(?:[-+*]|\d{1,9}[.)])(?:[ \t]|\r?$)/;
 
+// HTML blocks that end at the next blank line: a known block-level tag at the
+// start of the line (may interrupt a paragraph), or any single complete tag
+// alone on its line (only after a blank line here; it cannot interrupt a
+// paragraph). Inside them no fence or other block starts.
+const HTML_UNTIL_BLANK =
+  /^ {0,3}<\/?(?:address|article|aside|base|basefont|blockquote|body|caption|center|col|colgroup|dd|details|dialog|dir|div|dl|dt|fieldset|figcaption|figure|footer|form|frame|frameset|h[1-6]|head|header|hr|html|iframe|legend|li|link|main|menu|menuitem|nav|noframes|ol|optgroup|option|p|param|search|section|summary|table|tbody|td|tfoot|th|thead|title|tr|track|ul)(?:[ \t>]|\/>|\r?$)/i;
+const HTML_SINGLE_TAG_LINE =
+  /^ {0,3}(?:<(?!(?:script|style|pre|textarea)[\s/>])[A-Za-z][A-Za-z0-9-]*(?:\s+[A-Za-z_:][\w.:-]*(?:\s*=\s*(?:[^\s"'=<>`]+|'[^']*'|"[^"]*"))?)*\s*\/?>|<\/[A-Za-z][A-Za-z0-9-]*\s*>)[ \t]*\r?$/i;
+
 const HTML_BLOCKS: ReadonlyArray<readonly [RegExp, RegExp]> = [
   [
     /^ {0,3}<(?:script|pre|style|textarea)(?=[ \t>]|\r?$)/i,
@@ -79,7 +88,7 @@ const LEAKY = new Set(
     "search section summary table ul"
   ).split(" "),
 );
-const TAG = /<(\/?)([A-Za-z][A-Za-z0-9-]*)(?:[\s/][^<>]*?)?(\/?)>/g;
+const MARKUP = /<!--|-->|<(\/?)([A-Za-z][A-Za-z0-9-]*)(?:[\s/][^<>]*?)?(\/?)>/g;
 const HTML_LINE_START = /^ {0,3}</;
 const CODE_SPAN = /(`+)[^`]*?\1/g;
 
@@ -140,23 +149,53 @@ function openHtmlBlock(line: string): RegExp | null {
 }
 
 /**
- * Net change of open raw HTML elements on the line. On a line that may start
- * an HTML block (it begins with "<") every element counts; elsewhere only
- * those that outlive the paragraph they are written in.
+ * Raw HTML elements left open so far, by name, and whether an HTML comment is
+ * open (it hides the tags after it). A closing tag closes only an element of
+ * its name that is open.
  */
-function tagBalance(line: string): number {
-  if (line.indexOf("<") === -1) return 0;
-  const text = line.indexOf("`") === -1 ? line : line.replace(CODE_SPAN, "");
-  const blockStart = HTML_LINE_START.test(text);
-  let balance = 0;
-  TAG.lastIndex = 0;
-  for (let match = TAG.exec(text); match; match = TAG.exec(text)) {
-    const name = match[2].toLowerCase();
-    if (SELF_CLOSING.has(name) || match[3] === "/") continue;
-    if (!blockStart && !LEAKY.has(name)) continue;
-    balance += match[1] === "/" ? -1 : 1;
+class OpenElements {
+  private counts = new Map<string, number>();
+  private total = 0;
+  private inComment = false;
+
+  get depth(): number {
+    return this.total + (this.inComment ? 1 : 0);
   }
-  return balance;
+
+  /**
+   * Takes in the tags of a line. On a line that may start an HTML block (it
+   * begins with "<") every element counts; elsewhere only those that outlive
+   * the paragraph they are written in.
+   */
+  scan(line: string): void {
+    if (line.indexOf("<") === -1 && !this.inComment) return;
+    const text = line.indexOf("`") === -1 ? line : line.replace(CODE_SPAN, "");
+    const blockStart = HTML_LINE_START.test(text);
+    MARKUP.lastIndex = 0;
+    for (let match = MARKUP.exec(text); match; match = MARKUP.exec(text)) {
+      const token = match[0];
+      if (this.inComment) {
+        if (token === "-->") this.inComment = false;
+        continue;
+      }
+      if (token === "<!--") {
+        this.inComment = true;
+        continue;
+      }
+      if (token === "-->") continue;
+      const name = match[2].toLowerCase();
+      if (SELF_CLOSING.has(name) || match[3] === "/") continue;
+      if (!blockStart && !LEAKY.has(name)) continue;
+      const open = this.counts.get(name) ?? 0;
+      if (match[1] !== "/") {
+        this.counts.set(name, open + 1);
+        this.total++;
+      } else if (open > 0) {
+        this.counts.set(name, open - 1);
+        this.total--;
+      }
+    }
+  }
 }
 
 export function splitMarkdownBlocks(text: string): SplitDocument {
@@ -166,7 +205,8 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
 
   let fence: Fence | null = null;
   let htmlEnd: RegExp | null = null;
-  let htmlDepth = 0;
+  let htmlUntilBlank = false;
+  const openElements = new OpenElements();
   let inList = false;
 
   let blockStart = -1; // char offset of the current block's first line
@@ -197,12 +237,13 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
     if (isBlank(line)) {
       previousBlank = true;
       previousDefinition = false;
+      htmlUntilBlank = false;
     } else {
       const inCode = fence !== null || htmlEnd !== null;
       if (
         !inCode &&
         previousBlank &&
-        htmlDepth === 0 &&
+        openElements.depth === 0 &&
         leadingSpaces(line) === 0 &&
         !(inList && LIST_MARKER.test(line))
       ) {
@@ -220,13 +261,19 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
       } else if (htmlEnd) {
         if (htmlEnd.test(line)) htmlEnd = null;
         previousDefinition = false;
+      } else if (htmlUntilBlank) {
+        openElements.scan(line);
       } else {
         const indent = leadingSpaces(line);
         fence = indent < 4 ? openFence(line) : null;
         if (!fence) {
           htmlEnd = indent < 4 ? openHtmlBlock(line) : null;
+          htmlUntilBlank =
+            !htmlEnd &&
+            (HTML_UNTIL_BLANK.test(line) ||
+              (previousBlank && HTML_SINGLE_TAG_LINE.test(line)));
           if (!htmlEnd && (indent < 4 || inList)) {
-            htmlDepth = Math.max(0, htmlDepth + tagBalance(line));
+            openElements.scan(line);
           }
           if (indent === 0 && LIST_MARKER.test(line)) inList = true;
 
@@ -256,6 +303,11 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
       lastContentLine = lineNumber;
     }
     offset = end + 1;
+  }
+  if (fence !== null || htmlEnd !== null) {
+    // A block left open runs to the end of the text, blank lines included.
+    lastContentEnd = text.length;
+    lastContentLine = lineNumber;
   }
   closeBlock();
   return {

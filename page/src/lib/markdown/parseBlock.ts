@@ -118,14 +118,18 @@ function containsHtml(node: MdastNodes): boolean {
  * Parses one block as CommonMark with GFM and turns every line ending inside
  * text into a hard break. `context` holds definitions from elsewhere in the
  * document (see `blockContext`); they are parsed after the block's own lines
- * so its references resolve, and then left out of the tree.
+ * so its references resolve, and then left out of the tree. `open` marks the
+ * last block of a text that ends inside a fence or HTML block.
  */
 export function parseBlock(
   text: string,
   context: string,
   lineCount: number,
+  open = false,
 ): ParsedBlock {
-  const source = context === "" ? text : `${text}\n\n${context}`;
+  // The blank line that follows a block in the document follows it here too:
+  // the parser treats a last line differently at the very end of its input.
+  const source = open ? text : `${text}\n\n${context}`;
   const extensions = extensionsFor(source);
   const mdast = fromMarkdown(source, {
     extensions: extensions.micromark,

@@ -11,13 +11,20 @@ import { gfmTable } from "micromark-extension-gfm-table";
 import { gfmTaskListItem } from "micromark-extension-gfm-task-list-item";
 import { VFile } from "vfile";
 import { describe, expect, it } from "vitest";
+import { splitMarkdownBlocks } from "./blockSplit";
 import { PreviewDocument, type PreviewRender } from "./previewDocument";
 import { applyRawHtmlRules } from "./rawHtmlRules";
 import { applyUrlFilter } from "./urlFilter";
 
-/** The whole body parsed in one piece, with every GFM extension on. */
+/**
+ * The whole body parsed in one piece, with every GFM extension on. A blank
+ * line is added at the end (unless the body ends inside a fence or HTML
+ * block), as block-wise parsing does: the parser reads a lazy last line
+ * differently at the very end of its input.
+ */
 function renderWhole(body: string): Root {
-  const mdast = fromMarkdown(body, {
+  const source = splitMarkdownBlocks(body).lastBlockOpen ? body : `${body}\n\n`;
+  const mdast = fromMarkdown(source, {
     extensions: [
       gfmAutolinkLiteral(),
       gfmFootnote(),
@@ -29,7 +36,7 @@ function renderWhole(body: string): Root {
   });
   newlineToBreak(mdast);
   const tree = raw(toHast(mdast, { allowDangerousHtml: true }), {
-    file: new VFile(body),
+    file: new VFile(source),
   }) as Root;
   applyRawHtmlRules(tree);
   applyUrlFilter(tree);
@@ -40,12 +47,7 @@ function renderWhole(body: string): Root {
 function serialize(node: Nodes, lineOffset: number): string {
   switch (node.type) {
     case "root":
-      return node.children
-        .filter(
-          (child) => !(child.type === "text" && child.value.trim() === ""),
-        )
-        .map((child) => serialize(child, lineOffset))
-        .join("");
+      return topLevel([node], [lineOffset]);
     case "text":
       return node.value;
     case "element": {
@@ -60,17 +62,50 @@ function serialize(node: Nodes, lineOffset: number): string {
       const line = /^h[1-6]$/.test(node.tagName)
         ? `@${(node.position?.start.line ?? NaN) + lineOffset}`
         : "";
-      return `<${node.tagName}${line} ${props}>${node.children.map((c) => serialize(c, lineOffset)).join("")}</${node.tagName}>`;
+      let inner = node.children.map((c) => serialize(c, lineOffset)).join("");
+      // The HTML parser drops a line break that opens a code block (blocks
+      // without raw HTML skip that parser), and a fence left open takes in
+      // the blank lines after it: line breaks at the ends are not compared.
+      if (node.tagName === "code")
+        inner = inner.replace(/^\n/, "").replace(/\n+$/, "\n");
+      return `<${node.tagName}${line} ${props}>${inner}</${node.tagName}>`;
     }
     default:
       return "";
   }
 }
 
+/**
+ * Serializes top-level content of one or more trees. Top-level text (what the
+ * HTML parser leaves between blocks) may fall into one node or several with
+ * the split, and its white space does not show: adjacent pieces are joined
+ * and white space runs are compared as one space.
+ */
+function topLevel(roots: Root[], offsets: number[]): string {
+  const parts: string[] = [];
+  let text: string | null = null;
+  roots.forEach((root, i) => {
+    for (const child of root.children) {
+      if (child.type === "text") {
+        text = `${text ?? ""} ${child.value}`;
+        continue;
+      }
+      if (text !== null && text.trim() !== "")
+        parts.push(text.replace(/\s+/g, " ").trim());
+      text = null;
+      parts.push(serialize(child, offsets[i]));
+    }
+  });
+  if (text !== null && (text as string).trim() !== "")
+    parts.push((text as string).replace(/\s+/g, " ").trim());
+  return parts.join("");
+}
+
 function serializeBlocks(result: PreviewRender): string {
-  return result.blocks
-    .map((block) => serialize(block.tree!, block.line - 1))
-    .join("");
+  return topLevel(
+    result.blocks.map((block) => block.tree!),
+    result.blocks.map((block) => block.line - 1),
+  );
 }
 
 describe("block-wise rendering", () => {
@@ -124,6 +159,67 @@ describe("block-wise rendering", () => {
     const result = new PreviewDocument().render(body, "");
     expect(result.complete).toBe(true);
     expect(serializeBlocks(result)).toBe(serialize(renderWhole(body), 0));
+  });
+
+  it("renders random mixes of constructs exactly as the whole body", () => {
+    // Pieces that open, continue or close constructs reaching over blank lines.
+    // (No ordered list starting above 1: after indented code the parser takes
+    // one for a paragraph when it reads the whole body, unlike CommonMark.)
+    const pieces = [
+      "para",
+      "second line",
+      "",
+      "",
+      "- item",
+      "* star",
+      "1. one",
+      "1) two",
+      "  indented",
+      "    code",
+      "\tcode tab",
+      "> quote",
+      "```",
+      "~~~",
+      "````js",
+      "<div>",
+      "</div>",
+      "<!--",
+      "-->",
+      "<pre>",
+      "</pre>",
+      "<b>",
+      "</b>",
+      "text <i>",
+      "# head",
+      "## sub",
+      "Setext",
+      "===",
+      "---",
+      "| a | b |",
+      "|---|---|",
+      "[ref]",
+      "[ref]: /u",
+      "<span>",
+      "- [ ] task",
+      "   ```",
+      "<details>",
+      "</details>",
+      "www.x.org",
+    ];
+    let seed = 12345;
+    const next = () =>
+      (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
+    for (let round = 0; round < 300; round++) {
+      const lines = Array.from(
+        { length: 4 + Math.floor(next() * 14) },
+        () => pieces[Math.floor(next() * pieces.length)],
+      );
+      const body = lines.join("\n");
+      const result = new PreviewDocument().render(body, "");
+      expect(serializeBlocks(result), JSON.stringify(body)).toBe(
+        serialize(renderWhole(body), 0),
+      );
+    }
   });
 
   it("splits independent paragraphs into separate blocks", () => {

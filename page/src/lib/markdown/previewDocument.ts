@@ -87,12 +87,13 @@ export class PreviewDocument {
 
     for (let i = 0; i < blockCount; i++) {
       const block = doc.blocks[i];
-      const context =
-        i === blockCount - 1 && doc.lastBlockOpen
-          ? ""
-          : blockContext(block.text, doc);
-      const cacheKey =
-        context === "" ? block.text : `${block.text}\u0000${context}`;
+      const open = i === blockCount - 1 && doc.lastBlockOpen;
+      const context = open ? "" : blockContext(block.text, doc);
+      const cacheKey = open
+        ? `${block.text}\u0001`
+        : context === ""
+          ? block.text
+          : `${block.text}\u0000${context}`;
       let entry = this.cache.get(cacheKey);
       if (!entry) {
         if (parsedNow > 0 && performance.now() > deadline) {
@@ -102,7 +103,7 @@ export class PreviewDocument {
         }
         entry = {
           id: this.nextId++,
-          parsed: parseBlock(block.text, context, block.lineCount),
+          parsed: parseBlock(block.text, context, block.lineCount, open),
           trees: new Map(),
           used: generation,
         };
