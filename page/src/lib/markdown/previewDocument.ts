@@ -32,7 +32,13 @@ export interface PreviewRender {
 
 interface CachedParse {
   id: number;
-  parsed: ParsedBlock;
+  /**
+   * The parse, kept while it may be converted again: a block that calls no
+   * footnote is converted once, after which only its element tree is kept.
+   */
+  parsed: ParsedBlock | null;
+  footnoteCalls: string[];
+  footnoteDefinitions: FootnoteDefinition[];
   /** Element trees by footnote numbering signature ("" when the block calls no footnote). */
   trees: Map<string, HastRoot>;
   used: number;
@@ -101,9 +107,12 @@ export class PreviewDocument {
           complete = false;
           continue;
         }
+        const parsed = parseBlock(block.text, context, block.lineCount, open);
         entry = {
           id: this.nextId++,
-          parsed: parseBlock(block.text, context, block.lineCount, open),
+          parsed,
+          footnoteCalls: parsed.footnoteCalls,
+          footnoteDefinitions: parsed.footnoteDefinitions,
           trees: new Map(),
           used: generation,
         };
@@ -125,7 +134,7 @@ export class PreviewDocument {
     for (let i = 0; i < blockCount; i++) {
       const entry = entries[i];
       if (!entry) continue;
-      const { footnoteCalls, footnoteDefinitions } = entry.parsed;
+      const { footnoteCalls, footnoteDefinitions } = entry;
       for (const definition of footnoteDefinitions) {
         const id = definition.identifier.toUpperCase();
         if (!definitions.has(id)) definitions.set(id, definition);
@@ -193,10 +202,11 @@ export class PreviewDocument {
     const signature = footnotes?.signature ?? "";
     let tree = entry.trees.get(signature);
     if (!tree) {
-      tree = blockToHast(entry.parsed, footnotes?.numbers ?? new Map());
+      tree = blockToHast(entry.parsed!, footnotes?.numbers ?? new Map());
       // Only the current numbering is worth keeping.
       entry.trees.clear();
       entry.trees.set(signature, tree);
+      if (entry.footnoteCalls.length === 0) entry.parsed = null;
     }
     if (highlight === "") return tree;
     const cached = this.marked.get(tree);
