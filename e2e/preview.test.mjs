@@ -71,7 +71,8 @@ test("a note with a table, a task list, code and headings renders in the preview
   await app.click('[aria-label="预览"]');
   const seen = await app.waitFor(() => {
     const body = document.querySelector(".markdown-body");
-    if (!body || !body.querySelector("table")) return null;
+    // Large notes fill in slice by slice: wait for the last block.
+    if (!body || !body.querySelector("table") || body.querySelectorAll("h1, h2").length < 3) return null;
     return {
       cells: [...body.querySelectorAll("td")].map((td) => td.textContent),
       align: getComputedStyle(body.querySelector("td:nth-child(2)")).textAlign,
