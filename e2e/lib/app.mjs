@@ -48,7 +48,7 @@ export function makeProfile() {
 }
 
 export function appEnv(display, profile, extra = {}) {
-  return {
+  const env = {
     ...process.env,
     DISPLAY: display,
     HOME: profile.home,
@@ -61,9 +61,11 @@ export function appEnv(display, profile, extra = {}) {
     GSETTINGS_BACKEND: "memory",
     GTK_USE_PORTAL: "0",
     NO_AT_BRIDGE: "1",
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     ...extra,
   };
+  // A key given as null in `extra` is removed from the environment.
+  for (const [k, v] of Object.entries(env)) if (v === null) delete env[k];
+  return env;
 }
 
 async function http(method, url, body) {
@@ -140,10 +142,20 @@ export class App {
   }
 
   // Clicks an element as a user would (a real input event, so it counts as a gesture).
+  // A view still settling (a list re-rendered, a layout after a reload) can
+  // refuse a click for a moment: try again briefly before giving up.
   async click(selector) {
-    const found = await http("POST", `${this.base}/element`, { using: "css selector", value: selector });
-    const id = Object.values(found)[0];
-    await http("POST", `${this.base}/element/${id}/click`, {});
+    for (let attempt = 0; ; attempt++) {
+      try {
+        const found = await http("POST", `${this.base}/element`, { using: "css selector", value: selector });
+        const id = Object.values(found)[0];
+        await http("POST", `${this.base}/element/${id}/click`, {});
+        return;
+      } catch (e) {
+        if (attempt >= 20 || !/not interactable|no such element|stale element/.test(e.message)) throw e;
+        await sleep(150);
+      }
+    }
   }
 
   async waitFor(fn, { timeout = 10000, interval = 50, args = [] } = {}) {
