@@ -142,8 +142,9 @@ export class App {
   }
 
   // Clicks an element as a user would (a real input event, so it counts as a gesture).
-  // A view still settling (a list re-rendered, a layout after a reload) can
-  // refuse a click for a moment: try again briefly before giving up.
+  // A view still settling (a list re-rendered, a layout after a reload) or a
+  // toast lying over the target for a few seconds can refuse a click: try again
+  // for a while before giving up.
   async click(selector) {
     for (let attempt = 0; ; attempt++) {
       try {
@@ -152,7 +153,7 @@ export class App {
         await http("POST", `${this.base}/element/${id}/click`, {});
         return;
       } catch (e) {
-        if (attempt >= 20 || !/not interactable|no such element|stale element/.test(e.message)) throw e;
+        if (attempt >= 40 || !/not interactable|no such element|stale element|click intercepted/.test(e.message)) throw e;
         await sleep(150);
       }
     }
