@@ -2,6 +2,7 @@
 // paste and drop handling and the dialogs. Each region's component gets its
 // data and callbacks from the shell through a small slot adapter below.
 
+import { lazy, Suspense } from "react";
 import { AppShell } from "./AppShell";
 import type {
   ClassificationListKind,
@@ -14,11 +15,9 @@ import type {
 import { ProjectBar } from "./components/projectbar/ProjectBar";
 import { MarkdownToolbar } from "./components/toolbar/MarkdownToolbar";
 import { NotesSidebar } from "./components/sidebar/NotesSidebar";
-import { MarkdownPreview } from "./components/preview/MarkdownPreview";
 import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
 import { loadAllLists, saveList } from "./lib/classification";
 import { pasteAndDrop } from "./components/editor/pasteDrop";
-import { localMediaViews } from "./components/media";
 import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
 import { AttachmentInsertDialog } from "./components/dialogs/AttachmentInsertDialog";
 import { WebPageEmbedDialog } from "./components/dialogs/WebPageEmbedDialog";
@@ -104,14 +103,13 @@ function Sidebar(props: SidebarSlotProps) {
   );
 }
 
+const PreviewPane = lazy(() => import("./PreviewPane"));
+
 function Preview(props: PreviewSlotProps) {
   return (
-    <MarkdownPreview
-      body={props.body}
-      darkMode={props.dark}
-      highlight={props.highlight}
-      mediaComponents={localMediaViews}
-    />
+    <Suspense fallback={<div className="markdown-body" />}>
+      <PreviewPane {...props} />
+    </Suspense>
   );
 }
 

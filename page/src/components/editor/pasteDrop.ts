@@ -6,7 +6,6 @@
 import { Prec, type Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import toast from "react-hot-toast";
-import { convertPastedHtml } from "../../lib/clipboard/convertPastedHtml";
 import { listen } from "../../lib/host";
 import { logError } from "../../lib/log";
 import {
@@ -43,7 +42,11 @@ const defaultDeps: PasteDropDeps = {
   stageAttachmentFile,
   stageVideoFile,
   stageDroppedPath,
-  convertPastedHtml: (html) => convertPastedHtml(html),
+  // The converter (turndown and its rules) loads on the first HTML paste.
+  convertPastedHtml: async (html) =>
+    (await import("../../lib/clipboard/convertPastedHtml")).convertPastedHtml(
+      html,
+    ),
   listen,
   notify: toastNotifier,
   logError,
