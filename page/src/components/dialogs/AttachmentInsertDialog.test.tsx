@@ -7,7 +7,11 @@ import {
   waitFor,
 } from "@testing-library/react";
 import { AttachmentInsertDialog } from "./AttachmentInsertDialog";
-import { choose, fileOf, stagingWithFailures } from "../media/dialogTestSupport";
+import {
+  choose,
+  fileOf,
+  stagingWithFailures,
+} from "../media/dialogTestSupport";
 
 afterEach(cleanup);
 

@@ -227,13 +227,7 @@ describe("pasting files", () => {
 
   it.each([
     ["inside inline code", "`水位`", 1, 3, "`www.example.com`"],
-    [
-      "across an element's edge",
-      "水位**高程**",
-      1,
-      5,
-      "水www.example.com程**",
-    ],
+    ["across an element's edge", "水位**高程**", 1, 5, "水www.example.com程**"],
     [
       "inside a fenced block",
       "```js\nlet a\n```",
