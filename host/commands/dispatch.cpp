@@ -73,8 +73,8 @@ Outcome<MediaExportItem> decodeMediaItem(const Json& v, std::size_t index) {
   std::string* required[3] = {&item.id, &item.kind, &item.name};
   for (std::size_t i = 0; i < 3; ++i) {
     if (!fields[i].is_string())
-      return Failure{"invalid type: " + describeType(fields[i]) + ", expected a string for field `" +
-                     std::string(kFields[i]) + "`" + at};
+      return Failure{"invalid type: " + describeType(fields[i]) +
+                     ", expected a string for field `" + std::string(kFields[i]) + "`" + at};
     *required[i] = fields[i].get<std::string>();
   }
   auto mime = optionalString(fields[3], kFields[3]);
@@ -96,44 +96,47 @@ const std::vector<MediaExportItem>& Args::media(std::string_view key) const {
   return std::get<std::vector<MediaExportItem>>(values_.find(key)->second);
 }
 
-Outcome<Args> decodeArgs(const CommandSpec& spec, std::string_view body) {
+Outcome<Args> decodeArgs(const CommandSpec& command, std::string_view body) {
   Json object = Json::object();
   if (!body.empty()) {
     object = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (object.is_discarded()) {
-      std::string key = spec.args.empty() ? std::string("args") : std::string(spec.args.front().key);
-      return Failure{invalidArgs(spec.name, key, "the arguments are not valid JSON")};
+      std::string key =
+          command.args.empty() ? std::string("args") : std::string(command.args.front().key);
+      return Failure{invalidArgs(command.name, key, "the arguments are not valid JSON")};
     }
     if (object.is_null()) object = Json::object();
   }
   Args args;
-  for (const ArgSpec& arg : spec.args) {
+  for (const ArgSpec& arg : command.args) {
     if (!object.is_object()) {
-      return Failure{invalidArgs(spec.name, arg.key,
+      return Failure{invalidArgs(command.name, arg.key,
                                  "invalid type: " + describeType(object) + ", expected an object")};
     }
     auto it = object.find(std::string(arg.key));
     if (it == object.end()) {
-      return Failure{"command " + std::string(spec.name) + " missing required key " +
+      return Failure{"command " + std::string(command.name) + " missing required key " +
                      std::string(arg.key)};
     }
     const Json& value = *it;
     switch (arg.type) {
       case ArgType::String:
         if (!value.is_string())
-          return Failure{invalidArgs(spec.name, arg.key,
-                                     "invalid type: " + describeType(value) + ", expected a string")};
+          return Failure{
+              invalidArgs(command.name, arg.key,
+                          "invalid type: " + describeType(value) + ", expected a string")};
         args.set(arg.key, value.get<std::string>());
         break;
       case ArgType::MediaList: {
         if (!value.is_array())
-          return Failure{invalidArgs(spec.name, arg.key,
-                                     "invalid type: " + describeType(value) + ", expected a sequence")};
+          return Failure{
+              invalidArgs(command.name, arg.key,
+                          "invalid type: " + describeType(value) + ", expected a sequence")};
         std::vector<MediaExportItem> items;
         items.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
           auto item = decodeMediaItem(value[i], i);
-          if (!item) return Failure{invalidArgs(spec.name, arg.key, item.error())};
+          if (!item) return Failure{invalidArgs(command.name, arg.key, item.error())};
           items.push_back(std::move(*item));
         }
         args.set(arg.key, std::move(items));
@@ -145,18 +148,19 @@ Outcome<Args> decodeArgs(const CommandSpec& spec, std::string_view body) {
 }
 
 bool Dispatcher::has(std::string_view name) const {
-  for (const auto& spec : table_)
-    if (spec.name == name) return true;
+  for (const auto& command : table_)
+    if (command.name == name) return true;
   return false;
 }
 
-Answer Dispatcher::dispatch(std::string_view name, std::string_view body, Platform& platform) const {
-  for (const CommandSpec& spec : table_) {
-    if (spec.name != name) continue;
-    auto args = decodeArgs(spec, body);
+Answer Dispatcher::dispatch(std::string_view name, std::string_view body,
+                            Platform& platform) const {
+  for (const CommandSpec& command : table_) {
+    if (command.name != name) continue;
+    auto args = decodeArgs(command, body);
     if (!args) return {false, args.error()};
     try {
-      CommandResult result = spec.run(*args, platform);
+      CommandResult result = command.run(*args, platform);
       if (!result) return {false, result.error()};
       return {true, result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
     } catch (const std::exception& e) {

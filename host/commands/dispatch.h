@@ -5,13 +5,12 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "outcome.h"
 #include "platform.h"
@@ -80,7 +79,7 @@ class Dispatcher {
 };
 
 // Decodes one argument; exposed for the fuzzers and tests.
-Outcome<Args> decodeArgs(const CommandSpec& spec, std::string_view body);
+Outcome<Args> decodeArgs(const CommandSpec& command, std::string_view body);
 
 // The program's full command table.
 std::vector<CommandSpec> commandTable();

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        nullptr},
   };
   std::string_view body(reinterpret_cast<const char*>(data), size);
-  for (const auto& spec : kShapes) {
-    auto args = kp::decodeArgs(spec, body);
+  for (const auto& shape : kShapes) {
+    auto args = kp::decodeArgs(shape, body);
     if (!args && args.error().empty()) __builtin_trap();
   }
   return 0;

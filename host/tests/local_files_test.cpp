@@ -271,7 +271,7 @@ TEST_F(LocalFiles, ExportsMarkdownReplacingOnlyWhenComplete) {
 }
 
 TEST_F(LocalFiles, SavesACopyOfStagedFilesOnly) {
-  Answer staged = call("import_attachment_file", {{"name", "spec.pdf"}, {"dataBase64", "UERG"}});
+  Answer staged = call("import_attachment_file", {{"name", "scope.pdf"}, {"dataBase64", "UERG"}});
   const std::string source = Json::parse(staged.body)["path"];
   const fs::path target = tmp.path() / "copy.pdf";
   writeFile(target, "previous");
@@ -281,11 +281,11 @@ TEST_F(LocalFiles, SavesACopyOfStagedFilesOnly) {
   fs::create_symlink(secret, data() / "attachments" / "innocent.pdf");
 
   platform.dialogAnswers = {std::nullopt, target};
-  EXPECT_EQ(call("save_local_file", {{"path", source}, {"fileName", "spec.pdf"}}).body, "null");
+  EXPECT_EQ(call("save_local_file", {{"path", source}, {"fileName", "scope.pdf"}}).body, "null");
   EXPECT_EQ(platform.dialogs[0].kind, DialogRequest::Kind::Save);
-  EXPECT_EQ(platform.dialogs[0].suggestedName, "spec.pdf");
+  EXPECT_EQ(platform.dialogs[0].suggestedName, "scope.pdf");
   EXPECT_TRUE(platform.dialogs[0].filters.empty());
-  EXPECT_EQ(call("save_local_file", {{"path", source}, {"fileName", "spec.pdf"}}).body, q(target));
+  EXPECT_EQ(call("save_local_file", {{"path", source}, {"fileName", "scope.pdf"}}).body, q(target));
   EXPECT_EQ(readFile(target), "PDF");
 
   for (const std::string& path :

@@ -58,14 +58,14 @@ inline nlohmann::json inspectZip(const std::filesystem::path& archive) {
   return nlohmann::json::parse(run.out, nullptr, /*allow_exceptions=*/false);
 }
 
-// Writes a package described by `spec` (see package_tool.py) with Python.
-inline void craftZip(const std::filesystem::path& archive, const nlohmann::json& spec) {
-  const auto specPath = archive.string() + ".spec.json";
-  std::ofstream(specPath) << spec.dump();
+// Writes a package described by `layout` (see package_tool.py) with Python.
+inline void craftZip(const std::filesystem::path& archive, const nlohmann::json& layout) {
+  const auto layoutPath = archive.string() + ".layout.json";
+  std::ofstream(layoutPath) << layout.dump();
   auto run = runShell(packageTool() + " craft " + shellQuote(archive.string()) + " " +
-                      shellQuote(specPath) + " 2>&1");
+                      shellQuote(layoutPath) + " 2>&1");
   ASSERT_EQ(run.status, 0) << run.out;
-  std::filesystem::remove(specPath);
+  std::filesystem::remove(layoutPath);
 }
 
 // Info-ZIP's integrity test of every entry (CRCs included).

@@ -2,12 +2,12 @@
 """Independent reader and maker of ZIP archives for the note package tests.
 
   package_tool.py inspect ARCHIVE      prints a JSON description of ARCHIVE
-  package_tool.py craft ARCHIVE SPEC   writes ARCHIVE from the JSON file SPEC
+  package_tool.py craft ARCHIVE LAYOUT writes ARCHIVE from the JSON file LAYOUT
 
 The description comes from Python's zipfile plus a byte-level walk over the
 local headers, so the tests do not check libzip's output with libzip.
 
-A craft SPEC is {"entries": [ENTRY, ...]}. An ENTRY has "name" and its data as
+A craft LAYOUT is {"entries": [ENTRY, ...]}. An ENTRY has "name" and its data as
 "text" (UTF-8), "b64" (raw bytes) or neither (empty), optionally "pad" (that
 many spaces appended before "suffix"), "suffix", "method" ("deflate", the
 default, or "store"), and damage to apply afterwards: "bad_crc", "encrypted",
@@ -131,8 +131,8 @@ def entry_bytes(entry):
 
 def craft(path, spec_path):
     with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
-    entries = spec["entries"]
+        layout = json.load(f)
+    entries = layout["entries"]
     with zipfile.ZipFile(path, "w") as archive:
         for entry in entries:
             method = zipfile.ZIP_STORED if entry.get("method") == "store" else zipfile.ZIP_DEFLATED
