@@ -27,8 +27,8 @@ static void on_request(WebKitURISchemeRequest* request, gpointer data) {
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   const char* dir = argc > 1 ? argv[1] : "/tmp/kp-bare-profile";
-  WebKitWebsiteDataManager* manager =
-      webkit_website_data_manager_new("base-data-directory", dir, "base-cache-directory", dir, NULL);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", dir, "base-cache-directory", dir, NULL);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   webkit_web_context_register_uri_scheme(context, "bare", on_request, NULL, NULL);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

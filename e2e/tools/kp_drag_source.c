@@ -4,8 +4,8 @@
 
 static char** files;
 
-static void on_get(GtkWidget* w, GdkDragContext* c, GtkSelectionData* data, guint info,
-                   guint time, gpointer user) {
+static void on_get(GtkWidget* w, GdkDragContext* c, GtkSelectionData* data, guint info, guint time,
+                   gpointer user) {
   (void)w, (void)c, (void)info, (void)time, (void)user;
   int n = 0;
   while (files[n]) n++;

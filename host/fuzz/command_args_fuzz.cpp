@@ -9,7 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const kp::CommandSpec kShapes[] = {
       {"no_args", {}, nullptr},
-      {"two_strings", {{"name", kp::ArgType::String}, {"dataBase64", kp::ArgType::String}}, nullptr},
+      {"two_strings",
+       {{"name", kp::ArgType::String}, {"dataBase64", kp::ArgType::String}},
+       nullptr},
       {"package",
        {{"fileName", kp::ArgType::String},
         {"content", kp::ArgType::String},

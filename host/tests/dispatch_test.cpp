@@ -1,10 +1,11 @@
+#include "dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "dispatch.h"
 #include "fake_platform.h"
 
 namespace kp {
@@ -59,7 +60,8 @@ TEST(Dispatch, ChannelErrorsAndDecoding) {
        "{\"extra\":1,\"name\":\"n\",\"media\":[[\"i\",\"video\",\"v.mp4\",null,\"/p\"],"
        "{\"kind\":\"image\",\"name\":\"a.png\",\"id\":\"j\",\"other\":true}]}",
        true,
-       "{\"name\":\"n\",\"media\":[{\"id\":\"i\",\"kind\":\"video\",\"name\":\"v.mp4\",\"mime\":null,"
+       "{\"name\":\"n\",\"media\":[{\"id\":\"i\",\"kind\":\"video\",\"name\":\"v.mp4\",\"mime\":"
+       "null,"
        "\"sourcePath\":\"/p\"},{\"id\":\"j\",\"kind\":\"image\",\"name\":\"a.png\",\"mime\":null,"
        "\"sourcePath\":null}]}"},
   };
@@ -78,8 +80,8 @@ TEST(Dispatch, CommandsWithoutArgumentsAcceptAnyBody) {
     Answer a = d.dispatch("get_data_dirs", body, platform);
     ASSERT_TRUE(a.ok) << body << a.body;
     auto root = (dir.path() / "data" / "com.kestrelpad.app").string();
-    EXPECT_EQ(a.body, "{\"dataDir\":" + nlohmann::json(root).dump() + ",\"webviewDir\":" +
-                          nlohmann::json(root + "/webview").dump() + "}");
+    EXPECT_EQ(a.body, "{\"dataDir\":" + nlohmann::json(root).dump() +
+                          ",\"webviewDir\":" + nlohmann::json(root + "/webview").dump() + "}");
   }
   // Nothing is created by reporting the folders.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
@@ -105,8 +107,8 @@ TEST(LogToFile, AppendsUnchangedAndNeverFails) {
   auto writable = dir.path() / "rw";
   std::filesystem::create_directories(readonly);
   std::filesystem::create_directories(writable);
-  std::filesystem::permissions(readonly, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      readonly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   Dispatcher d(commandTable());
   auto log = writable / "kestrelpad.log.txt";
 

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   for (const auto& s : seeds)
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
   std::mt19937 rng(12345);
-  const std::string alphabet = "{}[]\",:0123456789.-+eEtrufalsn \\/ubA=azZ\x00\xff\xc3\xa9PK\x03\x04";
+  const std::string alphabet =
+      "{}[]\",:0123456789.-+eEtrufalsn \\/ubA=azZ\x00\xff\xc3\xa9PK\x03\x04";
   for (int r = 0; r < rounds; ++r) {
     std::string input;
     if (!seeds.empty() && r % 2 == 0) {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     } else {
       std::size_t len = rng() % 256;
       for (std::size_t i = 0; i < len; ++i)
-        input += (rng() % 4 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        input +=
+            (rng() % 4 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
     }
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   }

@@ -69,7 +69,8 @@ void onReceived(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelec
   nlohmann::json payload = {{"type", "drop"},
                             {"paths", paths},
                             {"position", {{"x", state->x * scale}, {"y", state->y * scale}}}};
-  state->shell->emit("drag-drop", payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  state->shell->emit("drag-drop",
+                     payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ fs::path executableDir() {
 void showDialog(const DialogRequest& request, std::function<void(std::optional<fs::path>)> done) {
   const bool save = request.kind == DialogRequest::Kind::Save;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      nullptr, nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-      nullptr, nullptr);
+      nullptr, nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+      nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -43,8 +43,8 @@ void showDialog(const DialogRequest& request, std::function<void(std::optional<f
     gtk_file_chooser_add_filter(chooser, filter);
   }
   auto* callback = new std::function<void(std::optional<fs::path>)>(std::move(done));
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response,
-                                                     gpointer data) {
+  g_signal_connect(dialog, "response",
+                   G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
                      std::unique_ptr<std::function<void(std::optional<fs::path>)>> cb(
                          static_cast<std::function<void(std::optional<fs::path>)>*>(data));
                      std::optional<fs::path> answer;

@@ -88,12 +88,11 @@ void GtkShell::createWebView() {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   nlohmann::json boot = {{"token", token_}, {"mediaBase", media_ ? media_->base() : ""}};
-  std::string script =
-      "Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" + boot.dump() +
-      "),enumerable:false,configurable:false,writable:false});";
-  WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                  nullptr, nullptr);
+  std::string script = "Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" +
+                       boot.dump() + "),enumerable:false,configurable:false,writable:false});";
+  WebKitUserScript* user =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user);
   webkit_user_script_unref(user);
 
@@ -113,11 +112,10 @@ void GtkShell::createWebView() {
   g_signal_connect(view_, "create", G_CALLBACK(&GtkShell::onCreate), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::onLoadChanged), this);
   // A refused or failed navigation keeps the page as it is: never an error page.
-  g_signal_connect(view_, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      view_, "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) { return TRUE; }),
+      nullptr);
   g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
                      // WebDriver closing its session window: close at once.
                      auto* me = static_cast<GtkShell*>(self);
@@ -314,10 +312,10 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (!uri) return FALSE;
-      const bool linkClick =
-          webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || (linkClick && isExternalWebAddress(uri)) ||
-          g_str_has_prefix(uri, "mailto:")) {
+      const bool linkClick = webkit_navigation_action_get_navigation_type(action) ==
+                             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+          (linkClick && isExternalWebAddress(uri)) || g_str_has_prefix(uri, "mailto:")) {
         // Web links leave the app for the system browser; the window stays on the page.
         if (isExternalWebAddress(uri)) {
           std::string target = uri;
@@ -335,7 +333,8 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-      const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+      const char* uri =
+          webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
       // The main frame never shows anything but the app's own page.
       if (!uri || !g_str_has_prefix(uri, kAppUriPrefix)) {
         webkit_policy_decision_ignore(decision);

@@ -47,8 +47,8 @@ class GtkShell : public Shell {
   void flushEvents();
   void finishClose();
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*,
-                                 WebKitPolicyDecisionType, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                 gpointer self);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
 
