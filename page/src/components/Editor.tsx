@@ -1,6 +1,8 @@
 // The Markdown source editor (CodeMirror 6). It reports every change made in
 // it to its owner and shows whatever text the owner puts in from outside.
 
+// Before anything that loads CodeMirror's language module.
+import "./editor/idleCallback";
 import {
   forwardRef,
   memo,

@@ -12,6 +12,7 @@ import {
   EditorView,
   drawSelection,
   dropCursor,
+  gutters,
   highlightActiveLine,
   highlightActiveLineGutter,
   keymap,
@@ -55,6 +56,10 @@ export interface EditorSetup {
 export function createEditorSetup(config: EditorConfig): EditorSetup {
   const extensions: Extension[] = [
     EditorState.allowMultipleSelections.of(true),
+    // The text wraps, so nothing scrolls sideways and the gutter need not be
+    // sticky; a sticky gutter as tall as a long note adds to WebKit's layout
+    // after each keystroke.
+    gutters({ fixed: false }),
     lineNumbers(),
     highlightActiveLineGutter(),
     highlightActiveLine(),

@@ -22,7 +22,13 @@ const SELECTION =
   "&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground";
 
 export const baseTheme = EditorView.theme({
-  "&": { height: "100%", fontSize: "calc(15px * var(--font-scale))" },
+  "&": {
+    height: "100%",
+    fontSize: "calc(15px * var(--font-scale))",
+    // The editor's size comes from the pane, never from its content: with
+    // this, a keystroke lays out the editor alone instead of the whole page.
+    contain: "strict",
+  },
   ".cm-scroller": {
     fontFamily: EDITOR_FONT_STACK,
     lineHeight: "1.75",
