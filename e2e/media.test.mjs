@@ -10,7 +10,7 @@ import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { installStubOpener, startDragSource } from "./lib/desktop.mjs";
 import { startServer } from "./lib/servers.mjs";
-import { editorText, seedDrafts, storedDrafts } from "./lib/page.mjs";
+import { editorText, seedDrafts, storedDrafts, tableRecords } from "./lib/page.mjs";
 
 // A 2×2 PNG, so the preview can draw it.
 const PNG = Buffer.from(
@@ -105,24 +105,9 @@ function pasteInEditor(target, { files = [], html, text }) {
   );
 }
 
-function mediaRecords(target, table) {
-  return target.execAsync(
-    (t) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("kestrelpad");
-        open.onerror = () => reject(String(open.error));
-        open.onsuccess = () => {
-          const all = open.result.transaction(t).objectStore(t).getAll();
-          all.onsuccess = () => (open.result.close(), resolve(all.result));
-          all.onerror = () => reject(String(all.error));
-        };
-      }),
-    table,
-  );
-}
 
 async function recordOf(target, table, id) {
-  return (await mediaRecords(target, table)).find((r) => r.id === id);
+  return (await tableRecords(target, table)).find((r) => r.id === id);
 }
 
 async function showPreview(target) {
@@ -270,7 +255,7 @@ test("the image dialog stages two files and inserts them 50% wide", async () => 
     /^\n<img src="localimage:\/\/[A-Za-z0-9_-]+" width="50%">\n<img src="localimage:\/\/[A-Za-z0-9_-]+" width="50%">\n$/,
   );
   assert.equal(await app.exec(() => document.querySelector('[role="dialog"]')), null);
-  const names = (await mediaRecords(app, "images")).map((r) => r.name);
+  const names = (await tableRecords(app, "images")).map((r) => r.name);
   assert.ok(names.includes("上游.png") && names.includes("下游.png"), names.join());
 });
 
@@ -515,10 +500,10 @@ test("deleting a note removes its media but keeps what another note links", asyn
     assert.equal(fs.existsSync(ownFile), false, "the note's own attachment is deleted");
     assert.equal(fs.existsSync(sharedImage), true, "the picture the other note links stays");
     assert.deepEqual(
-      (await mediaRecords(other, "images")).map((r) => r.id),
+      (await tableRecords(other, "images")).map((r) => r.id),
       ["shared-img"],
     );
-    assert.deepEqual(await mediaRecords(other, "attachments"), []);
+    assert.deepEqual(await tableRecords(other, "attachments"), []);
     assert.deepEqual(
       (await storedDrafts(other)).map((d) => d.id),
       ["draft_keep"],

@@ -9,7 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
-import { editorText, storedDrafts, typeInEditor } from "./lib/page.mjs";
+import { editorText, storedDrafts, typeInEditor, tableRecords } from "./lib/page.mjs";
 
 let display;
 before(async () => {
@@ -92,22 +92,6 @@ function waitForAnswer(app, command, count) {
   return app.waitFor((c, n) => window.__answered.filter((a) => a === c).length >= n, { args: [command, count] });
 }
 
-// Raw IndexedDB access to the media tables of the page's database.
-function mediaRecords(app, table) {
-  return app.execAsync(
-    (t) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("kestrelpad");
-        open.onerror = () => reject(String(open.error));
-        open.onsuccess = () => {
-          const all = open.result.transaction(t).objectStore(t).getAll();
-          all.onsuccess = () => (open.result.close(), resolve(all.result));
-          all.onerror = () => reject(String(all.error));
-        };
-      }),
-    table,
-  );
-}
 
 function putMediaRecord(app, table, record) {
   return app.execAsync(
@@ -222,7 +206,7 @@ test("a note package carries an image, an attachment and a video into a fresh pr
       { table: "videos", dir: target.videos, id: "vid-e2e-1", name: "巡查.webm", type: undefined, bytes: VIDEO },
     ];
     for (const { table, dir, id, name, type, bytes } of expected) {
-      const records = await mediaRecords(app, table);
+      const records = await tableRecords(app, table);
       assert.equal(records.length, 1, table);
       const [record] = records;
       assert.deepEqual(
@@ -289,7 +273,7 @@ test("cancelling any of the four dialogs shows nothing and changes nothing", asy
     assert.deepEqual(await seenToasts(app), []);
     assert.equal(await editorText(app), text);
     assert.deepEqual(await storedDrafts(app), drafts);
-    for (const table of ["images", "attachments", "videos"]) assert.deepEqual(await mediaRecords(app, table), []);
+    for (const table of ["images", "attachments", "videos"]) assert.deepEqual(await tableRecords(app, table), []);
     assert.ok(!fs.existsSync(profile.logFile) || !fs.readFileSync(profile.logFile, "utf8").includes("[ERROR]"));
 
     // The next dialog is answered: the one toast of the whole run confirms the export.

@@ -1,24 +1,27 @@
 // Page-level helpers for end-to-end tests: the stored drafts and the editor.
 
-// All drafts as stored in the page's IndexedDB, newest first.
-export function storedDrafts(app) {
+// All records of one table of the page's IndexedDB database, as stored.
+export function tableRecords(app, table) {
   return app.execAsync(
-    () =>
+    (t) =>
       new Promise((resolve, reject) => {
         const open = indexedDB.open("kestrelpad");
         open.onerror = () => reject(String(open.error));
         open.onsuccess = () => {
           const db = open.result;
-          if (!db.objectStoreNames.contains("drafts")) return resolve([]);
-          const all = db.transaction("drafts").objectStore("drafts").getAll();
-          all.onsuccess = () => {
-            db.close();
-            resolve(all.result.sort((a, b) => b.createdAt - a.createdAt));
-          };
+          if (!db.objectStoreNames.contains(t)) return db.close(), resolve([]);
+          const all = db.transaction(t).objectStore(t).getAll();
+          all.onsuccess = () => (db.close(), resolve(all.result));
           all.onerror = () => reject(String(all.error));
         };
       }),
+    table,
   );
+}
+
+// All drafts as stored in the page's IndexedDB, newest first.
+export async function storedDrafts(app) {
+  return (await tableRecords(app, "drafts")).sort((a, b) => b.createdAt - a.createdAt);
 }
 
 // The editor's whole text.
