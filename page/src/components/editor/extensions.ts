@@ -31,11 +31,13 @@ import {
   indentUnit,
 } from "@codemirror/language";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
+import type { Parser } from "@lezer/common";
 import { languages } from "@codemirror/language-data";
 import { colours, baseTheme } from "./theme";
 import { searchHighlight } from "./searchHighlight";
 import { dragCursorHint, middleButtonColumnSelection } from "./pointer";
 import { WELCOME_TEXT } from "./welcome";
+import { windowedParser } from "./windowedParse";
 
 export interface EditorConfig {
   /** Called with the document after every change made in the editor. */
@@ -51,6 +53,20 @@ export interface EditorSetup {
   colourSlot: Compartment;
   /** The search-term marker, or nothing. */
   highlightSlot: Compartment;
+}
+
+/**
+ * Markdown with GFM plus subscript, superscript and emoji; fenced code
+ * languages load on demand. Long notes are parsed around the viewport only.
+ */
+function markdownSupport(): Extension {
+  const support = markdown({
+    base: markdownLanguage,
+    codeLanguages: languages,
+  });
+  const language = support.language as { parser: Parser };
+  language.parser = windowedParser(language.parser);
+  return support;
 }
 
 export function createEditorSetup(config: EditorConfig): EditorSetup {
@@ -71,8 +87,7 @@ export function createEditorSetup(config: EditorConfig): EditorSetup {
     bracketMatching(),
     indentUnit.of("  "),
     keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
-    // GFM plus subscript, superscript and emoji; fenced code languages load on demand.
-    markdown({ base: markdownLanguage, codeLanguages: languages }),
+    markdownSupport(),
     EditorView.lineWrapping,
     placeholder(WELCOME_TEXT),
     baseTheme,

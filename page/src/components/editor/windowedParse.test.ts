@@ -1,0 +1,151 @@
+import { describe, expect, it } from "vitest";
+import { EditorState, type ChangeSpec } from "@codemirror/state";
+import { ParseContext } from "@codemirror/language";
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
+import type { Parser, Tree } from "@lezer/common";
+import {
+  blockStartBefore,
+  WINDOW_MARGIN,
+  WINDOW_MIN_LENGTH,
+  windowedParser,
+} from "./windowedParse";
+
+describe("blockStartBefore", () => {
+  const cases: [string, string, string][] = [
+    ["plain paragraphs", "one\n\ntwo\n\nthree", "three"],
+    [
+      "not inside a fence, even after a blank line there",
+      "intro\n\n```sh\n# comment\n\nrun\n```\n\nlast",
+      "last",
+    ],
+    [
+      "the fence itself is a block start",
+      "intro\n\n~~~~\ncode\n\nmore",
+      "~~~~",
+    ],
+    [
+      "not on list items, quotes or table rows",
+      "head\n\n- a\n\n- b\n\n> q\n\n| x |",
+      "head",
+    ],
+    ["not on indented lines", "head\n\n    code\n\n  two", "head"],
+    [
+      "not inside an HTML comment with blank lines",
+      "head\n\n<!--\n\nhidden\n\n-->\n\nend",
+      "end",
+    ],
+  ];
+  it.each(cases)("%s", (_name, text, expected) => {
+    expect(text.slice(blockStartBefore(text, text.length))).toMatch(
+      new RegExp(`^${expected.replace(/[|\\^$*+?.()[\]{}]/g, "\\$&")}`),
+    );
+  });
+  it("looks no further than the target", () => {
+    const text = "one\n\ntwo\n\nthree";
+    expect(blockStartBefore(text, text.indexOf("three") - 1)).toBe(
+      text.indexOf("two"),
+    );
+  });
+});
+
+// A long note whose sections hold every kind of block, fences with blank
+// lines and headings inside them included.
+function longNote(): string {
+  const parts: string[] = [];
+  for (let i = 0; parts.join("").length < WINDOW_MIN_LENGTH * 1.5; i++) {
+    parts.push(
+      `## Section ${i}\n\nText with **bold ${i}** and a [link](https://x.invalid/${i}).\n` +
+        `Second line ~~old~~ \`code\`.\n\n- item ${i}\n- [ ] task\n\n> quote ${i}\n\n` +
+        "```python\n# not a heading\n\nprint(1)\n```\n\n| a | b |\n| - | - |\n| 1 | 2 |\n\n",
+    );
+  }
+  return parts.join("");
+}
+
+interface Context {
+  tree: Tree;
+  work(until: number): boolean;
+  changes(changes: unknown, state: EditorState): Context;
+}
+const createContext = (
+  parser: Parser,
+  state: EditorState,
+  viewport: { from: number; to: number },
+): Context =>
+  (
+    ParseContext as unknown as {
+      create(p: Parser, s: EditorState, v: typeof viewport): Context;
+    }
+  ).create(parser, state, viewport);
+
+function nodesIn(tree: Tree, from: number, to: number): string[] {
+  const out: string[] = [];
+  tree.iterate({
+    from,
+    to,
+    enter(node) {
+      if (node.from >= from && node.to <= to && node.name !== "Document")
+        out.push(`${node.name}@${node.from}-${node.to}`);
+    },
+  });
+  return out;
+}
+
+describe("windowed parsing of long documents", () => {
+  const plain = markdown({ base: markdownLanguage }).language.parser;
+  const windowed = windowedParser(plain);
+  const text = longNote();
+  const middle = text.indexOf("## Section", text.length >> 1);
+  const viewport = { from: middle, to: middle + 3000 };
+
+  it("parses around the viewport like a whole parse does", () => {
+    const state = EditorState.create({ doc: text });
+    const full = createContext(plain, state, { from: 0, to: text.length });
+    full.work(1e9);
+    const cx = createContext(windowed, state, viewport);
+    cx.work(1e9);
+    expect(cx.tree.length).toBe(text.length);
+    const from = viewport.from - WINDOW_MARGIN + 2000;
+    const to = viewport.to + WINDOW_MARGIN - 2000;
+    const inWindow = nodesIn(cx.tree, from, to);
+    expect(inWindow.length).toBeGreaterThan(100);
+    expect(inWindow).toEqual(nodesIn(full.tree, from, to));
+    // Nothing far from the viewport was parsed.
+    expect(nodesIn(cx.tree, 0, 1000)).toEqual([]);
+  });
+
+  it("gives after edits the tree a fresh parse gives", () => {
+    let state = EditorState.create({ doc: text });
+    let cx = createContext(windowed, state, viewport);
+    cx.work(1e9);
+    let at = middle + 200;
+    const edits: ChangeSpec[] = [
+      { from: at, insert: "x" },
+      { from: at + 1, insert: "\n\n```\n" }, // opens a fence
+      { from: at + 5, insert: "\n```\n" }, // and closes it
+      { from: middle - 30_000, insert: "# far above\n\n" },
+      { from: at, to: at + 40 },
+    ];
+    for (const change of edits) {
+      const tr = state.update({ changes: change });
+      state = tr.state;
+      cx = cx.changes(tr.changes, state);
+      cx.work(1e9);
+      at = tr.changes.mapPos(at);
+    }
+    const fresh = createContext(
+      windowed,
+      state,
+      (cx as unknown as { viewport: typeof viewport }).viewport,
+    );
+    fresh.work(1e9);
+    expect(cx.tree.toString()).toBe(fresh.tree.toString());
+  });
+
+  it("leaves short documents to the plain parser", () => {
+    const state = EditorState.create({ doc: "# a\n\ntext" });
+    const cx = createContext(windowed, state, { from: 0, to: 9 });
+    cx.work(1e9);
+    expect(cx.tree.toString()).toBe(plain.parse("# a\n\ntext").toString());
+  });
+});
