@@ -1,58 +1,67 @@
 // Typing into a 1 MB note in the real app: main-thread time per keystroke, with
 // the preview closed and open, against a plain <textarea> holding the same text
-// in the same page (the least an editor can cost). Goal: p95 < 16 ms, no task
-// over 50 ms.
+// in the same page (what the webview's own text field costs). Goal: p95 < 16 ms,
+// no task over 50 ms.
+//
+// Main-thread time is read from the kernel: the CPU time of the web process's
+// main thread (/proc/<pid>/task/<pid>/schedstat, in nanoseconds) is sampled
+// each time a key is sent, so each keystroke is charged with everything that
+// thread did until the next key (script, style, layout, paint, garbage
+// collection). Keys go out every 40 ms; a keystroke that needs more than that
+// shows as 40 ms in its own window and spills into the next ones. The longest
+// task is the longest interval between two animation frames while typing.
+import fs from "node:fs";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, sleep } from "../e2e/lib/app.mjs";
 import { seedDrafts, openDraftByTitle } from "../e2e/lib/page.mjs";
-import { percentile, fmt } from "./lib.mjs";
+import { percentile, fmt, processTree, commName } from "./lib.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 
 const KEYS = Number(process.env.BENCH_KEYS || 60);
+const SPACING_MS = 40; // 25 keys a second: a fast typist's burst
 
-// In the page: time from each keydown to the first task after it (the work the
-// keystroke caused on the main thread), and the longest gap seen by a loop of
-// tasks (the longest task) while typing.
-async function installProbe(app) {
+function webProcessMainThread(app) {
+  const pid = processTree(app.child.pid).find((p) => commName(p).startsWith("WebKitWebProces"));
+  if (!pid) throw new Error("no web process found");
+  return `/proc/${pid}/task/${pid}/schedstat`;
+}
+
+const cpuMs = (statFile) => Number(fs.readFileSync(statFile, "utf8").split(" ")[0]) / 1e6;
+
+async function startFrameWatch(app) {
   await app.exec(() => {
-    const probe = { costs: [], longest: 0, running: true };
-    window.__probe = probe;
-    window.addEventListener(
-      "keydown",
-      () => {
-        const t0 = performance.now();
-        setTimeout(() => requestAnimationFrame(() => setTimeout(() => probe.costs.push(performance.now() - t0), 0)), 0);
-      },
-      true,
-    );
-    const channel = new MessageChannel();
+    const watch = { longest: 0, running: true };
+    window.__frames = watch;
     let last = performance.now();
-    channel.port1.onmessage = () => {
-      const now = performance.now();
-      probe.longest = Math.max(probe.longest, now - last);
+    const frame = (now) => {
+      watch.longest = Math.max(watch.longest, now - last);
       last = now;
-      if (probe.running) setTimeout(() => channel.port2.postMessage(0), 0);
+      if (watch.running) requestAnimationFrame(frame);
     };
-    channel.port2.postMessage(0);
+    requestAnimationFrame(frame);
   });
 }
 
-async function typeKeys(app, focusSelector) {
+async function typeKeys(app, statFile, focusSelector) {
   await app.click(focusSelector);
-  await app.exec(() => {
-    window.__probe.costs = [];
-    window.__probe.longest = 0;
-  });
+  await sleep(500);
+  await startFrameWatch(app);
+  const samples = [cpuMs(statFile)];
   for (let i = 0; i < KEYS; i++) {
     app.xdotool("key", i % 10 === 9 ? "space" : "a");
-    await sleep(40);
+    await sleep(SPACING_MS);
+    samples.push(cpuMs(statFile));
   }
-  await sleep(500);
-  return app.exec(() => ({ costs: window.__probe.costs, longest: window.__probe.longest }));
+  const longest = await app.exec(() => {
+    window.__frames.running = false;
+    return window.__frames.longest;
+  });
+  const busy = samples.slice(1).map((value, i) => value - samples[i]);
+  return { busy, longest };
 }
 
 const report = (name, r) =>
-  `${name}: p95 ${fmt(percentile(r.costs, 95))} ms, median ${fmt(percentile(r.costs, 50))} ms, longest task ${fmt(r.longest)} ms (${r.costs.length} keys)`;
+  `${name}: main-thread time per key p95 ${fmt(percentile(r.busy, 95))} ms, median ${fmt(percentile(r.busy, 50))} ms, mean ${fmt(r.busy.reduce((a, b) => a + b, 0) / r.busy.length)} ms; longest frame gap ${fmt(r.longest)} ms (${r.busy.length} keys)`;
 
 const display = await startDisplay();
 const app = await launchApp({ display: display.display });
@@ -61,13 +70,22 @@ try {
   await seedDrafts(app, [{ body: "# Big note\n" + body }]);
   await openDraftByTitle(app, "Big note");
   await sleep(1000);
-  await installProbe(app);
-  // Cursor in the middle of the note.
-  const closed = await typeKeys(app, ".cm-content");
+  const statFile = webProcessMainThread(app);
+  // The click lands in the middle of the editor's content: mid-note.
+  const closed = await typeKeys(app, statFile, ".cm-content");
+  console.log(report("editor, preview closed", closed));
+  if (process.env.BENCH_VERBOSE) console.log(closed.busy.map(Math.round).join(" "));
   await app.click('[aria-label="预览"]');
-  await app.waitFor(() => document.querySelector(".markdown-body"), { timeout: 60000 });
-  await sleep(3000);
-  const open = await typeKeys(app, ".cm-content");
+  const t0 = Date.now();
+  await app.waitFor(() => document.querySelector(".markdown-body > *") && !document.querySelector(".kp-md-pending"), {
+    timeout: 300000,
+    interval: 250,
+  });
+  console.log(`preview of the whole note drawn in ${Date.now() - t0} ms`);
+  await sleep(1000);
+  const open = await typeKeys(app, statFile, ".cm-content");
+  console.log(report("editor, preview open  ", open));
+  await app.click('[aria-label="预览"]');
   await app.exec((text) => {
     const ta = document.createElement("textarea");
     ta.id = "kp-bench-textarea";
@@ -75,12 +93,10 @@ try {
     ta.style = "position:fixed;left:0;top:0;width:400px;height:200px;z-index:99999";
     document.body.appendChild(ta);
   }, body);
-  const plain = await typeKeys(app, "#kp-bench-textarea");
-  console.log(report("editor, preview closed", closed));
-  console.log(report("editor, preview open  ", open));
+  const plain = await typeKeys(app, statFile, "#kp-bench-textarea");
   console.log(report("plain <textarea> (reference)", plain));
   console.log(
-    `ratio p95 editor (preview open) / textarea: ${fmt(percentile(open.costs, 95) / percentile(plain.costs, 95), 2)}; goal p95 < 16 ms and no task over 50 ms`,
+    `ratio p95 editor (preview open) / textarea: ${fmt(percentile(open.busy, 95) / Math.max(1, percentile(plain.busy, 95)), 2)}; goal p95 < 16 ms and no task over 50 ms`,
   );
 } finally {
   await app.stop();

@@ -106,6 +106,41 @@ test("a javascript: link gets no target and a base element changes nothing", asy
   assert.equal(page.baseURI, "kestrelpad://localhost/index.html");
 });
 
+test("a long note is rendered in full by the preview worker and follows an edit", async () => {
+  const sections = Array.from(
+    { length: 900 },
+    (_, i) => `## Section ${i}\n\nGate G${i} reading **${i}** mm, see [log](https://example.invalid/${i}).\n\n- [ ] check ${i}`,
+  );
+  const body = ["# Long inspection log", ...sections, "[bad](javascript:alert(2))", "## Closing section"].join("\n\n");
+  assert.ok(body.length > 64 * 1024);
+  await seedDrafts(app, [{ body, id: "draft_long", createdAt: 1765000100000 }]);
+  await openDraftByTitle(app, "Long inspection log");
+  // Seeding reloaded the page, which starts with the preview hidden.
+  await app.click('[aria-label="预览"]');
+  const shown = await app.waitFor(
+    () => {
+      const root = document.querySelector(".markdown-body");
+      if (!root || root.querySelector(".kp-md-pending")) return null;
+      const headings = [...root.querySelectorAll("h2")];
+      const last = headings[headings.length - 1];
+      if (!last || last.textContent !== "Closing section") return null;
+      const bad = [...root.querySelectorAll("a")].find((a) => a.textContent === "bad");
+      return { count: headings.length, lastId: last.id, badHref: bad ? bad.getAttribute("href") : "missing" };
+    },
+    { timeout: 60000 },
+  );
+  assert.equal(shown.count, 901);
+  assert.match(shown.lastId, /^md-h-\d+$/);
+  assert.ok(!shown.badHref, `javascript: link kept its target: ${shown.badHref}`);
+
+  await typeInEditor(app, "\n\nAppended *line*");
+  await app.waitFor(() => [...document.querySelectorAll(".markdown-body em")].some((e) => e.textContent === "line"), {
+    timeout: 30000,
+  });
+  await openDraftByTitle(app, "Dam inspection");
+  await app.waitFor(() => document.querySelector(".markdown-body table"));
+});
+
 test("clicking an outline entry moves the editor to the heading", async () => {
   await app.click('.kp-sidebar-tabs [role="tab"]:nth-child(2)');
   await app.waitFor(() => document.querySelectorAll(".kp-outline-entry").length >= 3);

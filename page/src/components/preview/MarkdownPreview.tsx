@@ -4,6 +4,11 @@ import {
   type PreviewRender,
 } from "../../lib/markdown/previewDocument";
 import {
+  TreeStore,
+  type RenderAnswer,
+  type RenderRequest,
+} from "../../lib/markdown/previewTransfer";
+import {
   defaultMediaComponents,
   type PreviewMediaComponents,
 } from "./mediaViews";
@@ -37,20 +42,66 @@ export interface MarkdownPreviewProps {
 
 /** Longest stretch of parsing before the page gets its thread back. */
 const SLICE_MS = 12;
+/**
+ * Bodies at least this long are rendered by the preview worker. Shorter ones
+ * render here, at once, which shows small edits in the same frame.
+ */
+const WORKER_MIN_CHARS = 48 * 1024;
+
+const NOTHING_YET: PreviewRender = {
+  blocks: [],
+  footnotes: null,
+  complete: false,
+};
+
+/** The preview worker of one preview, created when first needed and ended with it. */
+function usePreviewWorker(
+  onRender: (request: number, render: PreviewRender) => void,
+) {
+  const workerRef = useRef<{ worker: Worker; store: TreeStore } | null>(null);
+  const onRenderRef = useRef(onRender);
+  onRenderRef.current = onRender;
+  useEffect(
+    () => () => {
+      workerRef.current?.worker.terminate();
+      workerRef.current = null;
+    },
+    [],
+  );
+  return (request: RenderRequest) => {
+    if (!workerRef.current) {
+      const worker = new Worker(
+        new URL("../../lib/markdown/previewWorker.ts", import.meta.url),
+        { type: "module" },
+      );
+      const store = new TreeStore();
+      // Every answer is taken in, even a stale one: the worker counts on the
+      // trees it sent being here.
+      worker.onmessage = (event: MessageEvent<RenderAnswer>) =>
+        onRenderRef.current(event.data.request, store.receive(event.data));
+      workerRef.current = { worker, store };
+    }
+    workerRef.current.worker.postMessage(request);
+  };
+}
 
 /**
- * Renders the body block by block. The first slice is drawn at once; when a
- * large body (a note just opened, a big paste) needs more, the rest is parsed
- * in further slices between which the page stays responsive.
+ * Renders the body block by block. A short body is parsed here: the first
+ * slice is drawn at once and, when more is needed (a big paste), the rest in
+ * further slices between which the page stays responsive. A long body is
+ * parsed by the preview worker, whose partial renders are drawn as they come;
+ * until the first one arrives the previous rendering stays.
  */
 function useBlockRender(body: string, highlight: string): PreviewRender {
   const documentRef = useRef<PreviewDocument | null>(null);
   if (!documentRef.current) documentRef.current = new PreviewDocument();
   const doc = documentRef.current;
+  const inWorker =
+    body.length >= WORKER_MIN_CHARS && typeof Worker !== "undefined";
 
   const first = useMemo(
-    () => doc.render(body, highlight, SLICE_MS),
-    [doc, body, highlight],
+    () => (inWorker ? null : doc.render(body, highlight, SLICE_MS)),
+    [doc, body, highlight, inWorker],
   );
   const [later, setLater] = useState<{
     base: PreviewRender;
@@ -58,7 +109,7 @@ function useBlockRender(body: string, highlight: string): PreviewRender {
   } | null>(null);
 
   useEffect(() => {
-    if (first.complete) return;
+    if (!first || first.complete) return;
     let timer: ReturnType<typeof setTimeout>;
     const step = () => {
       const result = doc.render(body, highlight, SLICE_MS);
@@ -69,7 +120,20 @@ function useBlockRender(body: string, highlight: string): PreviewRender {
     return () => clearTimeout(timer);
   }, [doc, first, body, highlight]);
 
-  return later && later.base === first ? later.result : first;
+  const requestRef = useRef(0);
+  const [shipped, setShipped] = useState<PreviewRender | null>(null);
+  const post = usePreviewWorker((request, render) => {
+    if (request === requestRef.current) setShipped(render);
+  });
+  useEffect(() => {
+    if (!inWorker) return;
+    requestRef.current += 1;
+    post({ request: requestRef.current, body, highlight });
+    // `post` only reads refs.
+  }, [inWorker, body, highlight]);
+
+  if (inWorker) return shipped ?? NOTHING_YET;
+  return later && later.base === first ? later.result : first!;
 }
 
 function EmptyState() {

@@ -82,25 +82,39 @@ export interface PreviewBodyProps {
 
 /** The rendered blocks of a body in order, then the footnote list. */
 export function PreviewBody({ render, renderers }: PreviewBodyProps) {
+  const views: JSX.Element[] = [];
+  const { blocks } = render;
+  for (let i = 0; i < blocks.length; i++) {
+    const block = blocks[i];
+    if (block.tree) {
+      views.push(
+        <BlockView
+          key={block.key}
+          tree={block.tree}
+          line={block.line}
+          renderers={renderers}
+        />,
+      );
+      continue;
+    }
+    // Blocks not parsed yet: one stand-in for each run of them, roughly as
+    // tall as their lines, so the page does not jump.
+    let lines = 0;
+    const first = block;
+    for (; i < blocks.length && !blocks[i].tree; i++)
+      lines += blocks[i].lineCount;
+    i--;
+    views.push(
+      <div
+        key={`pending-${first.line}`}
+        className="kp-md-pending"
+        style={{ minHeight: `${lines * 1.75}em` }}
+      />,
+    );
+  }
   return (
     <>
-      {render.blocks.map((block) =>
-        block.tree ? (
-          <BlockView
-            key={block.key}
-            tree={block.tree}
-            line={block.line}
-            renderers={renderers}
-          />
-        ) : (
-          // Not parsed yet: keeps roughly the block's height so the page does not jump.
-          <div
-            key={block.key}
-            className="kp-md-pending"
-            style={{ minHeight: `${block.lineCount * 1.75}em` }}
-          />
-        ),
-      )}
+      {views}
       {render.footnotes && (
         <FootnotesView section={render.footnotes} renderers={renderers} />
       )}

@@ -75,6 +75,100 @@ export class PreviewDocument {
     section: Element | null;
   } | null = null;
   private generation = 0;
+  /** The last body split into blocks, with each block's cache key once looked up. */
+  private split: {
+    body: string;
+    doc: ReturnType<typeof splitMarkdownBlocks>;
+    keys: (string | undefined)[];
+    /** Blocks before this index are known to be parsed. */
+    parsedUpTo: number;
+  } | null = null;
+
+  /** The body split into blocks; the same body is split once however often it is rendered. */
+  private splitBody(body: string) {
+    if (this.split?.body !== body) {
+      const doc = splitMarkdownBlocks(body);
+      this.split = {
+        body,
+        doc,
+        keys: new Array(doc.blocks.length),
+        parsedUpTo: 0,
+      };
+    }
+    return this.split;
+  }
+
+  private cacheKey(
+    split: NonNullable<PreviewDocument["split"]>,
+    i: number,
+  ): string {
+    let key = split.keys[i];
+    if (key === undefined) {
+      const { doc } = split;
+      const block = doc.blocks[i];
+      const open = i === doc.blocks.length - 1 && doc.lastBlockOpen;
+      const context = open ? "" : blockContext(block.text, doc);
+      key = split.keys[i] = open
+        ? `${block.text}\u0001`
+        : context === ""
+          ? block.text
+          : `${block.text}\u0000${context}`;
+    }
+    return key;
+  }
+
+  private parseInto(
+    split: NonNullable<PreviewDocument["split"]>,
+    i: number,
+    key: string,
+    generation: number,
+  ): CachedParse {
+    const { doc } = split;
+    const block = doc.blocks[i];
+    const open = i === doc.blocks.length - 1 && doc.lastBlockOpen;
+    const context = open ? "" : blockContext(block.text, doc);
+    const parsed = parseBlock(block.text, context, block.lineCount, open);
+    const entry: CachedParse = {
+      id: this.nextId++,
+      parsed,
+      footnoteCalls: parsed.footnoteCalls,
+      footnoteDefinitions: parsed.footnoteDefinitions,
+      trees: new Map(),
+      used: generation,
+    };
+    this.cache.set(key, entry);
+    return entry;
+  }
+
+  /**
+   * Parses blocks of `body` not parsed yet, in order, until `budgetMs` has
+   * passed (at least one block is parsed). Nothing is drawn: a later `render`
+   * of the same body finds them ready. Returns true when every block is.
+   */
+  parseAhead(body: string, budgetMs: number): boolean {
+    const split = this.splitBody(body);
+    const count = split.doc.blocks.length;
+    const deadline = performance.now() + budgetMs;
+    let parsedNow = 0;
+    for (let i = split.parsedUpTo; i < count; i++) {
+      const key = this.cacheKey(split, i);
+      const entry = this.cache.get(key);
+      if (entry) {
+        entry.used = this.generation;
+      } else {
+        if (parsedNow > 0 && performance.now() > deadline) {
+          split.parsedUpTo = i;
+          return false;
+        }
+        const entry = this.parseInto(split, i, key, this.generation);
+        // Blocks that call no footnote convert the same wherever they are.
+        if (entry.footnoteCalls.length === 0) this.tree(entry, null, "");
+        parsedNow++;
+      }
+    }
+    split.parsedUpTo = count;
+    return true;
+  }
 
   /**
    * @param body Markdown source.
@@ -84,7 +178,8 @@ export class PreviewDocument {
    */
   render(body: string, highlight: string, budgetMs = Infinity): PreviewRender {
     const generation = ++this.generation;
-    const doc = splitMarkdownBlocks(body);
+    const split = this.splitBody(body);
+    const doc = split.doc;
     const deadline = performance.now() + budgetMs;
     let parsedNow = 0;
     const blockCount = doc.blocks.length;
@@ -92,14 +187,7 @@ export class PreviewDocument {
     let complete = true;
 
     for (let i = 0; i < blockCount; i++) {
-      const block = doc.blocks[i];
-      const open = i === blockCount - 1 && doc.lastBlockOpen;
-      const context = open ? "" : blockContext(block.text, doc);
-      const cacheKey = open
-        ? `${block.text}\u0001`
-        : context === ""
-          ? block.text
-          : `${block.text}\u0000${context}`;
+      const cacheKey = this.cacheKey(split, i);
       let entry = this.cache.get(cacheKey);
       if (!entry) {
         if (parsedNow > 0 && performance.now() > deadline) {
@@ -107,16 +195,7 @@ export class PreviewDocument {
           complete = false;
           continue;
         }
-        const parsed = parseBlock(block.text, context, block.lineCount, open);
-        entry = {
-          id: this.nextId++,
-          parsed,
-          footnoteCalls: parsed.footnoteCalls,
-          footnoteDefinitions: parsed.footnoteDefinitions,
-          trees: new Map(),
-          used: generation,
-        };
-        this.cache.set(cacheKey, entry);
+        entry = this.parseInto(split, i, cacheKey, generation);
         parsedNow++;
       }
       entry.used = generation;
