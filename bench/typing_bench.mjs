@@ -77,7 +77,7 @@ try {
   if (process.env.BENCH_VERBOSE) console.log(closed.busy.map(Math.round).join(" "));
   await app.click('[aria-label="预览"]');
   const t0 = Date.now();
-  await app.waitFor(() => document.querySelector(".markdown-body > *") && !document.querySelector(".kp-md-pending"), {
+  await app.waitFor(() => document.querySelector(".markdown-body[data-complete=true] > *"), {
     timeout: 300000,
     interval: 250,
   });

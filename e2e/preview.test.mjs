@@ -106,7 +106,7 @@ test("a javascript: link gets no target and a base element changes nothing", asy
   assert.equal(page.baseURI, "kestrelpad://localhost/index.html");
 });
 
-test("a long note is rendered in full by the preview worker and follows an edit", async () => {
+test("a long note is rendered by the preview worker, drawn near the view, and follows an edit and the outline", async () => {
   const sections = Array.from(
     { length: 900 },
     (_, i) => `## Section ${i}\n\nGate G${i} reading **${i}** mm, see [log](https://example.invalid/${i}).\n\n- [ ] check ${i}`,
@@ -117,26 +117,47 @@ test("a long note is rendered in full by the preview worker and follows an edit"
   await openDraftByTitle(app, "Long inspection log");
   // Seeding reloaded the page, which starts with the preview hidden.
   await app.click('[aria-label="预览"]');
-  const shown = await app.waitFor(
-    () => {
-      const root = document.querySelector(".markdown-body");
-      if (!root || root.querySelector(".kp-md-pending")) return null;
-      const headings = [...root.querySelectorAll("h2")];
-      const last = headings[headings.length - 1];
-      if (!last || last.textContent !== "Closing section") return null;
-      const bad = [...root.querySelectorAll("a")].find((a) => a.textContent === "bad");
-      return { count: headings.length, lastId: last.id, badHref: bad ? bad.getAttribute("href") : "missing" };
-    },
-    { timeout: 60000 },
-  );
-  assert.equal(shown.count, 901);
-  assert.match(shown.lastId, /^md-h-\d+$/);
-  assert.ok(!shown.badHref, `javascript: link kept its target: ${shown.badHref}`);
+  await app.waitFor(() => document.querySelector(".markdown-body[data-complete=true] h2"), { timeout: 60000 });
+  const drawn = await app.exec(() => document.querySelectorAll(".markdown-body h2").length);
+  assert.ok(drawn > 5 && drawn < 900, `only the part near the view is drawn (${drawn} headings)`);
+
+  // Scrolled to the end, the last blocks are drawn, the link filter applied.
+  await app.exec(() => {
+    const scroller = document.querySelector(".kp-preview-scroll");
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  const end = await app.waitFor(() => {
+    const headings = [...document.querySelectorAll(".markdown-body h2")];
+    const last = headings[headings.length - 1];
+    if (!last || last.textContent !== "Closing section") return null;
+    const bad = [...document.querySelectorAll(".markdown-body a")].find((a) => a.textContent === "bad");
+    return bad ? { lastId: last.id, badHref: bad.getAttribute("href") } : null;
+  });
+  assert.match(end.lastId, /^md-h-\d+$/);
+  assert.ok(!end.badHref, `javascript: link kept its target: ${end.badHref}`);
 
   await typeInEditor(app, "\n\nAppended *line*");
   await app.waitFor(() => [...document.querySelectorAll(".markdown-body em")].some((e) => e.textContent === "line"), {
     timeout: 30000,
   });
+
+  // An outline entry far from what is drawn brings its heading to the top of the preview.
+  await app.click('.kp-sidebar-tabs [role="tab"]:nth-child(2)');
+  await app.waitFor(() => document.querySelectorAll(".kp-outline-entry").length > 900);
+  const index = await app.exec(() =>
+    [...document.querySelectorAll(".kp-outline-list > li")].findIndex((li) => li.textContent.includes("Section 450")),
+  );
+  assert.ok(index >= 0);
+  await app.exec((i) => document.querySelectorAll(".kp-outline-list > li")[i].scrollIntoView(), index);
+  await app.click(`.kp-outline-list > li:nth-child(${index + 1}) .kp-outline-text`);
+  await app.waitFor(() => {
+    const heading = [...document.querySelectorAll(".markdown-body h2")].find((h) => h.textContent === "Section 450");
+    if (!heading) return false;
+    const box = heading.getBoundingClientRect();
+    const area = document.querySelector(".kp-preview-scroll").getBoundingClientRect();
+    return box.top >= area.top - 2 && box.top < area.top + 120;
+  });
+  await app.click('.kp-sidebar-tabs [role="tab"]:nth-child(1)');
   await openDraftByTitle(app, "Dam inspection");
   await app.waitFor(() => document.querySelector(".markdown-body table"));
 });

@@ -13,6 +13,7 @@ import {
   type PreviewMediaComponents,
 } from "./mediaViews";
 import { PreviewBody } from "./PreviewBody";
+import { WindowedBody } from "./WindowedBody";
 import { createRenderers } from "./renderers";
 import "./preview.css";
 
@@ -47,6 +48,9 @@ const SLICE_MS = 12;
  * render here, at once, which shows small edits in the same frame.
  */
 const WORKER_MIN_CHARS = 48 * 1024;
+
+/** Renders with at least this many blocks draw only the part near the visible area. */
+const WINDOWED_MIN_BLOCKS = 800;
 
 const NOTHING_YET: PreviewRender = {
   blocks: [],
@@ -170,12 +174,14 @@ export const MarkdownPreview = memo(function MarkdownPreview({
     [darkMode, idPrefix, media],
   );
   const rendered = useBlockRender(empty ? "" : body, highlight);
+  const scrollRef = useRef<HTMLDivElement>(null);
 
   return (
     <div
       // A new scroll area (at the top) when switching between the empty state
       // and content, or to another document.
       key={empty ? "empty" : `doc:${docKey ?? ""}`}
+      ref={scrollRef}
       className={`kp-preview-scroll${darkMode ? " is-dark" : ""}`}
     >
       <div
@@ -185,8 +191,19 @@ export const MarkdownPreview = memo(function MarkdownPreview({
         {empty ? (
           <EmptyState />
         ) : (
-          <div className="markdown-body">
-            <PreviewBody render={rendered} renderers={renderers} />
+          <div
+            className="markdown-body"
+            data-complete={rendered.complete ? "true" : "false"}
+          >
+            {rendered.blocks.length >= WINDOWED_MIN_BLOCKS ? (
+              <WindowedBody
+                render={rendered}
+                renderers={renderers}
+                scrollRef={scrollRef}
+              />
+            ) : (
+              <PreviewBody render={rendered} renderers={renderers} />
+            )}
           </div>
         )}
       </div>

@@ -5,6 +5,7 @@ import {
 import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
 import { useMemo } from "react";
 import { headingId } from "../../lib/markdown/headingId";
+import { requestRevealLine } from "../../lib/markdown/revealLine";
 import {
   hasChildren,
   levelOnePositions,
@@ -27,9 +28,10 @@ export interface OutlineTabProps {
 /** Moves the editor to the heading's line and scrolls the main preview's heading to the top. */
 function goToHeading(editor: OutlineEditor | null, line: number) {
   editor?.scrollToLine(line);
-  document
-    .getElementById(headingId(line))
-    ?.scrollIntoView({ behavior: "smooth", block: "start" });
+  const heading = document.getElementById(headingId(line));
+  // A long note's preview draws only what is near its visible part.
+  if (heading) heading.scrollIntoView({ behavior: "smooth", block: "start" });
+  else requestRevealLine(line);
 }
 
 /** The headings of the note as a collapsible tree. */

@@ -13,10 +13,14 @@ import {
 /** Parsing for the first answer: the top of the note, at once. */
 const FIRST_MS = 20;
 /**
- * Parsing between two answers, so the page fills in as it goes. Between them
- * the worker looks at its messages: a newer body replaces the current one.
+ * Parsing between two answers, so the page fills in as it goes. Every answer
+ * costs a pass over all blocks on both sides, so the stretches grow as the
+ * render goes on. Between them the worker looks at its messages: a newer
+ * body replaces the current one.
  */
-const SEND_EVERY_MS = 120;
+const SEND_FIRST_MS = 100;
+const SEND_GROWTH = 1.5;
+const SEND_MAX_MS = 800;
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const doc = new PreviewDocument();
@@ -29,7 +33,11 @@ const channel = new MessageChannel();
 channel.port1.onmessage = () => step();
 const yieldThen = () => channel.port2.postMessage(0);
 
-let current: { request: RenderRequest; sentOnce: boolean } | null = null;
+let current: {
+  request: RenderRequest;
+  sentOnce: boolean;
+  sendEvery: number;
+} | null = null;
 
 function send(answer: RenderAnswer): void {
   scope.postMessage(answer);
@@ -41,7 +49,8 @@ function step(): void {
     running = false;
     return;
   }
-  if (current?.request !== request) current = { request, sentOnce: false };
+  if (current?.request !== request)
+    current = { request, sentOnce: false, sendEvery: SEND_FIRST_MS };
   if (!current.sentOnce) {
     const render = doc.render(request.body, request.highlight, FIRST_MS);
     current.sentOnce = true;
@@ -49,7 +58,8 @@ function step(): void {
     if (render.complete) return finish();
     return yieldThen();
   }
-  doc.parseAhead(request.body, SEND_EVERY_MS);
+  doc.parseAhead(request.body, current.sendEvery);
+  current.sendEvery = Math.min(SEND_MAX_MS, current.sendEvery * SEND_GROWTH);
   const render = doc.render(request.body, request.highlight, 0);
   send(shipper.ship(request.request, render));
   if (render.complete) return finish();
