@@ -317,19 +317,28 @@ async function main() {
       "监测记录",
       "地质 稳定",
     ];
+    // Each query runs five times; a keystroke's figure is the median of its
+    // runs, so one collection of the previous phases' garbage does not
+    // stand for a query. The single slowest run is printed too.
     for (const mode of ["filter", "fulltext"]) {
       entry.match(notes, "x", mode); // first pass lower-cases each draft once
+      let slowestRun = 0;
       const times = queries.map((query) => {
-        const start = performance.now();
-        entry.match(notes, query, mode);
-        return performance.now() - start;
+        const runs = Array.from({ length: 5 }, () => {
+          const start = performance.now();
+          entry.match(notes, query, mode);
+          return performance.now() - start;
+        });
+        slowestRun = Math.max(slowestRun, ...runs);
+        return median(runs);
       });
       const slowest = queries[times.indexOf(Math.max(...times))];
       console.log(
-        `\nSidebar ${mode} over 10,000 drafts (${(notes.reduce((n, d) => n + d.body.length, 0) / 1e6).toFixed(1)} M characters of bodies): median ${ms(median(times))}, max ${ms(Math.max(...times))} (${slowest}) per keystroke   (goal ≤ 16 ms)`,
+        `\nSidebar ${mode} over 10,000 drafts (${(notes.reduce((n, d) => n + d.body.length, 0) / 1e6).toFixed(1)} M characters of bodies): median ${ms(median(times))}, slowest query ${ms(Math.max(...times))} (${slowest}) per keystroke, slowest single run ${ms(slowestRun)}   (goal ≤ 16 ms)`,
       );
     }
-    // After every autosave the shell reloads the list: the same drafts as new objects.
+    // A full reload of the list (start-up, import): the same drafts as new
+    // objects. Saves replace only the saved draft in the list.
     const reloaded = structuredClone(notes);
     const coldStart = performance.now();
     entry.match(reloaded, "水库", "fulltext");
