@@ -30,7 +30,9 @@ export function installStubOpener(profile) {
     async opened(timeout = 5000) {
       const start = Date.now();
       while (Date.now() - start < timeout) {
-        if (fs.existsSync(record)) return fs.readFileSync(record, "utf8").split("\n").filter(Boolean);
+        // The shell creates the file before it writes the line: wait for a whole line.
+        const text = fs.existsSync(record) ? fs.readFileSync(record, "utf8") : "";
+        if (text.endsWith("\n")) return text.split("\n").filter(Boolean);
         await sleep(50);
       }
       return [];
