@@ -1,7 +1,7 @@
 // Typing into a 1 MB note in the real app: main-thread time per keystroke, with
-// the preview closed and open, against a plain <textarea> holding the same text
-// in the same page (what the webview's own text field costs). Goal: p95 < 16 ms,
-// no task over 50 ms.
+// the preview closed and open, against a plain <textarea> in the same page
+// holding the same text, and holding 5 KB (what the webview's own text field
+// costs). Goal: p95 < 16 ms, no task over 50 ms.
 //
 // Main-thread time is read from the kernel: the CPU time of the web process's
 // main thread (/proc/<pid>/task/<pid>/schedstat, in nanoseconds) is sampled
@@ -86,17 +86,25 @@ try {
   const open = await typeKeys(app, statFile, ".cm-content");
   console.log(report("editor, preview open  ", open));
   await app.click('[aria-label="预览"]');
-  await app.exec((text) => {
-    const ta = document.createElement("textarea");
-    ta.id = "kp-bench-textarea";
-    ta.value = text;
-    ta.style = "position:fixed;left:0;top:0;width:400px;height:200px;z-index:99999";
-    document.body.appendChild(ta);
-  }, body);
-  const plain = await typeKeys(app, statFile, "#kp-bench-textarea");
-  console.log(report("plain <textarea> (reference)", plain));
+  // References: the webview's own text field holding the same megabyte, and
+  // holding 5 KB (what a keystroke costs in this webview at the least).
+  const textarea = async (text) => {
+    await app.exec((value) => {
+      document.getElementById("kp-bench-textarea")?.remove();
+      const ta = document.createElement("textarea");
+      ta.id = "kp-bench-textarea";
+      ta.value = value;
+      ta.style = "position:fixed;left:0;top:0;width:400px;height:200px;z-index:99999";
+      document.body.appendChild(ta);
+    }, text);
+    return typeKeys(app, statFile, "#kp-bench-textarea");
+  };
+  const plain = await textarea(body);
+  console.log(report("plain <textarea>, same 1 MB (reference)", plain));
+  const small = await textarea(mixedNote(5 * 1024));
+  console.log(report("plain <textarea>, 5 KB (reference)", small));
   console.log(
-    `ratio p95 editor (preview open) / textarea: ${fmt(percentile(open.busy, 95) / Math.max(1, percentile(plain.busy, 95)), 2)}; goal p95 < 16 ms and no task over 50 ms`,
+    `ratio p95 editor (1 MB, preview open) / textarea (1 MB): ${fmt(percentile(open.busy, 95) / Math.max(1, percentile(plain.busy, 95)), 2)}; / textarea (5 KB): ${fmt(percentile(open.busy, 95) / Math.max(1, percentile(small.busy, 95)), 2)}; goal p95 < 16 ms and no task over 50 ms`,
   );
 } finally {
   await app.stop();

@@ -130,7 +130,11 @@ function useBlockRender(body: string, highlight: string): PreviewRender {
     if (request === requestRef.current) setShipped(render);
   });
   useEffect(() => {
-    if (!inWorker) return;
+    if (!inWorker) {
+      // A long body shown later must not start from this one's render.
+      setShipped(null);
+      return;
+    }
     requestRef.current += 1;
     post({ request: requestRef.current, body, highlight });
     // `post` only reads refs.
@@ -200,6 +204,7 @@ export const MarkdownPreview = memo(function MarkdownPreview({
                 render={rendered}
                 renderers={renderers}
                 scrollRef={scrollRef}
+                idPrefix={idPrefix}
               />
             ) : (
               <PreviewBody render={rendered} renderers={renderers} />

@@ -93,12 +93,15 @@ export interface WindowedBodyProps {
   render: PreviewRender;
   renderers: Partial<Components>;
   scrollRef: RefObject<HTMLElement | null>;
+  /** As given to the preview; only the main preview (without one) follows the outline. */
+  idPrefix?: string;
 }
 
 export function WindowedBody({
   render,
   renderers,
   scrollRef,
+  idPrefix,
 }: WindowedBodyProps) {
   const groups = groupsOf(render.blocks);
   const rootRef = useRef<HTMLDivElement>(null);
@@ -273,6 +276,7 @@ export function WindowedBody({
   // The outline asks for a heading that is not drawn: scroll to where its
   // block lies, draw it, then bring the heading itself to the top.
   useEffect(() => {
+    if (idPrefix !== undefined) return;
     const onReveal = (event: Event) => {
       const line = (event as CustomEvent<number>).detail;
       const scroller = scrollRef.current;
@@ -296,7 +300,7 @@ export function WindowedBody({
     };
     window.addEventListener(REVEAL_LINE_EVENT, onReveal);
     return () => window.removeEventListener(REVEAL_LINE_EVENT, onReveal);
-  }, [scrollRef]);
+  }, [scrollRef, idPrefix]);
 
   return (
     <div ref={rootRef} className="kp-md-groups">
