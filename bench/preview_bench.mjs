@@ -200,6 +200,21 @@ function installDom() {
   return window;
 }
 
+async function libraryPipelineMs(note) {
+  const load = async (name) =>
+    import(pathToFileURL(require.resolve(name)).href);
+  const { unified } = await load("unified");
+  const processor = unified()
+    .use((await load("remark-parse")).default)
+    .use((await load("remark-gfm")).default)
+    .use((await load("remark-breaks")).default)
+    .use((await load("remark-rehype")).default, { allowDangerousHtml: true })
+    .use((await load("rehype-raw")).default);
+  const start = performance.now();
+  processor.runSync(processor.parse(note));
+  return performance.now() - start;
+}
+
 // --------------------------------------------------------------------- main
 
 async function main() {
@@ -251,6 +266,14 @@ async function main() {
     );
     console.log(
       `  ratio to cmark-gfm: ${(fullMs / cmark).toFixed(1)} ×   (goal ≤ 10 ×)`,
+    );
+
+    // The same libraries as one pipeline over the whole note (what
+    // react-markdown runs, React left out), once: the block-wise preview is
+    // measured against it too.
+    const libraryMs = await libraryPipelineMs(note);
+    console.log(
+      `  react-markdown's own pipeline (remark-parse, remark-gfm, remark-breaks, remark-rehype, rehype-raw) on the whole note, once: ${ms(libraryMs)} (${(libraryMs / cmark).toFixed(1)} × cmark-gfm); the preview takes ${(fullMs / libraryMs).toFixed(2)} × that`,
     );
 
     const first = entry.renderFirstSlice(note, 12);
