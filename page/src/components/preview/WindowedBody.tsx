@@ -264,6 +264,12 @@ export function WindowedBody({
       }
     }
     rememberAnchor();
+    // Heights of groups that edits have replaced are of no further use.
+    if (measured.current.size > groups.length * 4 + 64) {
+      const current = new Set(groups.map((group) => group.signature));
+      for (const signature of measured.current.keys())
+        if (!current.has(signature)) measured.current.delete(signature);
+    }
     if (changed) {
       if (!reveal.current) update();
       setMeasureRound((n) => n + 1);
