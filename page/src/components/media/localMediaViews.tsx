@@ -6,18 +6,14 @@ import { Children, type CSSProperties, type ReactNode } from "react";
 import toast from "react-hot-toast";
 import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
 import { faDownload, faFile } from "@fortawesome/free-solid-svg-icons";
-import {
-  alignStyle,
-  isGifSource,
-  sizeStyle,
-} from "../../lib/markdown/elementStyles";
+import { sizeStyle } from "../../lib/markdown/elementStyles";
 import {
   ATTACHMENT_PREFIX,
   IMAGE_PREFIX,
   VIDEO_PREFIX,
 } from "../../lib/media/linkSchemes";
 import type { AttachmentInfo, MediaStore } from "../../lib/media/store";
-import { GifPlayer } from "../preview/GifPlayer";
+import { Picture } from "../preview/Picture";
 import type {
   AttachmentLinkProps,
   LocalImageProps,
@@ -72,28 +68,14 @@ export function createLocalMediaViews(
       store.resolveImageUrl,
     );
     if (!url) return <Placeholder text="离线图片加载中…" />;
-    if (isGifSource(url)) {
-      return (
-        <GifPlayer
-          src={url}
-          alt={alt}
-          title={title}
-          width={width}
-          height={height}
-          align={align}
-        />
-      );
-    }
     return (
-      <img
-        className="kp-md-img"
+      <Picture
         src={url}
         alt={alt}
         title={title}
-        loading="lazy"
-        style={
-          { ...sizeStyle(width, height), ...alignStyle(align) } as CSSProperties
-        }
+        width={width}
+        height={height}
+        align={align}
       />
     );
   }

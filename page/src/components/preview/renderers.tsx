@@ -11,10 +11,8 @@ import {
 } from "react";
 import { HIGHLIGHTED_LANGUAGES } from "../../lib/markdown/codeLanguages";
 import {
-  alignStyle,
   codeBlockLanguage,
   fontElementSize,
-  isGifSource,
   isMindMapLanguage,
   mindMapHeight,
   parseStyleText,
@@ -22,7 +20,7 @@ import {
 } from "../../lib/markdown/elementStyles";
 import { headingId } from "../../lib/markdown/headingId";
 import { CodeBlock } from "./CodeBlock";
-import { GifPlayer } from "./GifPlayer";
+import { Picture } from "./Picture";
 import type { PreviewMediaComponents } from "./mediaViews";
 
 /**
@@ -120,26 +118,14 @@ export function createRenderers({
           />
         );
       }
-      if (isGifSource(src)) {
-        return (
-          <GifPlayer
-            src={src}
-            alt={alt}
-            title={title}
-            width={width}
-            height={height}
-            align={align}
-          />
-        );
-      }
       return (
-        <img
-          className="kp-md-img"
+        <Picture
           src={src}
           alt={alt}
           title={title}
-          loading="lazy"
-          style={style({ ...sizeStyle(width, height), ...alignStyle(align) })}
+          width={width}
+          height={height}
+          align={align}
         />
       );
     },
