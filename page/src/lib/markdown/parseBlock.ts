@@ -21,6 +21,8 @@ import { gfmTable } from "micromark-extension-gfm-table";
 import { gfmTaskListItem } from "micromark-extension-gfm-task-list-item";
 import { normalizeUri } from "micromark-util-sanitize-uri";
 import { applyRawHtmlRules } from "./rawHtmlRules";
+import { parseSimpleBlock } from "./simpleBlock";
+import { simpleRawHtml } from "./simpleRawHtml";
 import { applyUrlFilter } from "./urlFilter";
 
 /**
@@ -52,6 +54,10 @@ type Extension = NonNullable<FromMarkdownOptions["extensions"]>[number];
 
 const extensionSets = new Map<number, Extension[]>();
 const mdastExtensions = gfmFromMarkdown();
+const AUTOLINK_TRIGGER = /www\.|https?:\/\/|@/i;
+const autolinkTransforms = mdastExtensions.flatMap(
+  (extension) => extension.transforms ?? [],
+);
 // The autolink extension also searches all text for addresses after parsing;
 // text without the autolink triggers skips that pass.
 const mdastExtensionsWithoutAutolinks = mdastExtensions.filter(
@@ -63,7 +69,7 @@ function extensionsFor(source: string): {
   mdast: typeof mdastExtensions;
 } {
   let mask = 0;
-  if (/www\.|https?:\/\/|@/i.test(source)) mask |= AUTOLINK;
+  if (AUTOLINK_TRIGGER.test(source)) mask |= AUTOLINK;
   if (source.includes("[^")) mask |= FOOTNOTE;
   if (source.includes("~")) mask |= STRIKE;
   if (source.includes("|") && /^[ \t>|:-]*-[ \t>|:-]*\r?$/m.test(source))
@@ -84,6 +90,14 @@ function extensionsFor(source: string): {
     micromark: set,
     mdast: mask & AUTOLINK ? mdastExtensions : mdastExtensionsWithoutAutolinks,
   };
+}
+
+function parseGeneral(source: string): MdastRoot {
+  const extensions = extensionsFor(source);
+  return fromMarkdown(source, {
+    extensions: extensions.micromark,
+    mdastExtensions: extensions.mdast,
+  });
 }
 
 function collectFootnotes(
@@ -120,22 +134,27 @@ function containsHtml(node: MdastNodes): boolean {
  * document (see `blockContext`); they are parsed after the block's own lines
  * so its references resolve, and then left out of the tree. `open` marks the
  * last block of a text that ends inside a fence or HTML block.
+ *
+ * Blocks made of common constructs are read by a direct parser that builds
+ * the same tree in a fraction of the time; `general` forces the general one.
  */
 export function parseBlock(
   text: string,
   context: string,
   lineCount: number,
   open = false,
+  general = false,
 ): ParsedBlock {
   // The blank line that follows a block in the document follows it here too:
   // the parser treats a last line differently at the very end of its input.
   const source = open ? text : `${text}\n\n${context}`;
-  const extensions = extensionsFor(source);
-  const mdast = fromMarkdown(source, {
-    extensions: extensions.micromark,
-    mdastExtensions: extensions.mdast,
-  });
-  if (context !== "") {
+  const simple = open || general ? null : parseSimpleBlock(text, context);
+  const mdast = simple ?? parseGeneral(source);
+  if (simple) {
+    if (AUTOLINK_TRIGGER.test(source)) {
+      for (const transform of autolinkTransforms) transform(simple);
+    }
+  } else if (context !== "") {
     // Link definitions stay: the converter looks references up in the tree.
     mdast.children = mdast.children.filter(
       (child) =>
@@ -204,10 +223,12 @@ function finishHtml(
   tree: HastRoot,
   hasHtml: boolean,
   source: string,
+  general = false,
 ): HastRoot {
   // With a file the HTML parser keeps source positions, which give headings their ids.
   const parsed = hasHtml
-    ? (raw(tree, { file: new VFile(source) }) as HastRoot)
+    ? ((general ? null : simpleRawHtml(tree)) ??
+      (raw(tree, { file: new VFile(source) }) as HastRoot))
     : tree;
   applyRawHtmlRules(parsed);
   applyUrlFilter(parsed);
@@ -221,6 +242,7 @@ function finishHtml(
 export function blockToHast(
   block: ParsedBlock,
   numbers: Map<string, FootnoteNumber>,
+  generalHtml = false,
 ): HastRoot {
   const tree = toHast(block.mdast, {
     allowDangerousHtml: true,
@@ -229,7 +251,7 @@ export function blockToHast(
         ? { footnoteReference: footnoteCallHandler(numbers) }
         : undefined,
   }) as HastRoot;
-  return finishHtml(tree, block.hasHtml, block.source);
+  return finishHtml(tree, block.hasHtml, block.source, generalHtml);
 }
 
 /**
