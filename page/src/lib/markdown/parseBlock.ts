@@ -12,7 +12,6 @@ import {
   type Options as FromMarkdownOptions,
 } from "mdast-util-from-markdown";
 import { gfmFromMarkdown } from "mdast-util-gfm";
-import { newlineToBreak } from "mdast-util-newline-to-break";
 import { toHast, type State } from "mdast-util-to-hast";
 import { gfmAutolinkLiteral } from "micromark-extension-gfm-autolink-literal";
 import { gfmFootnote } from "micromark-extension-gfm-footnote";
@@ -20,6 +19,7 @@ import { gfmStrikethrough } from "micromark-extension-gfm-strikethrough";
 import { gfmTable } from "micromark-extension-gfm-table";
 import { gfmTaskListItem } from "micromark-extension-gfm-task-list-item";
 import { normalizeUri } from "micromark-util-sanitize-uri";
+import { lineEndingsToBreaks } from "./lineBreaks";
 import { applyRawHtmlRules } from "./rawHtmlRules";
 import { parseSimpleBlock } from "./simpleBlock";
 import { simpleRawHtml } from "./simpleRawHtml";
@@ -163,7 +163,7 @@ export function parseBlock(
         child.position.start.line <= lineCount,
     );
   }
-  newlineToBreak(mdast);
+  lineEndingsToBreaks(mdast);
   const footnoteCalls: string[] = [];
   const footnoteDefinitions: FootnoteDefinition[] = [];
   collectFootnotes(mdast, footnoteCalls, footnoteDefinitions);
