@@ -121,6 +121,7 @@ describe("direct block parser", () => {
     ["an HTML block", "<div>\nx\n</div>"],
     ["an open fence", "```js\ncode"],
     ["a hard break", "a  \nb"],
+    ["a byte order mark", "\uFEFF# title"],
   ])("gives up on %s", (_, text, context = "") => {
     expect(parseSimpleBlock(text, context)).toBeNull();
   });

@@ -54,9 +54,9 @@ interface Options {
  * labels, one per line). Returns the tree or null.
  */
 export function parseSimpleBlock(text: string, context: string): Root | null {
-  // Tabs, carriage returns, NULs, character references and addresses that
-  // could be e-mail links all need the general rules.
-  if (/[\t\r\0@]|&[#\w]/.test(text)) return null;
+  // Tabs, carriage returns, NULs, byte order marks, character references
+  // and addresses that could be e-mail links all need the general rules.
+  if (/[\t\r\0@\uFEFF]|&[#\w]/.test(text)) return null;
   const options: Options = {
     footnotes: footnoteLabels(context),
     autolinks: /www\.|https?:\/\//i.test(text),
