@@ -72,6 +72,10 @@ const TYPICAL: [string, string, string?][] = [
   ],
   ["tilde fence", "~~~\ncode ```\n~~~~"],
   [
+    "code with tabs, references and addresses",
+    "```make\nall:\n\tcc -o a a.c && echo a@b.c &amp;\n```",
+  ],
+  [
     "table",
     "| 列1 | 列2 | 列3 |\n| :--- | :---: | ---: |\n| **a** | `b` | 3 |\n| a | | c |",
   ],
@@ -211,6 +215,7 @@ describe("direct block parser", () => {
       () => `> ${line()}\n> ${line()}`,
       () => `| ${line()} | b |\n|:-|-:|\n| ${line()} | ${line()} |`,
       () => `[^n1]: ${line()}`,
+      () => `\`\`\`${pick(["", "js", " a b", "~"])}\n${inline()}\t\n\`\`\``,
       () => `<u>${line()}</u>`,
       () => `<span>\n${line()}\n</span>`,
     ];

@@ -54,9 +54,21 @@ interface Options {
  * labels, one per line). Returns the tree or null.
  */
 export function parseSimpleBlock(text: string, context: string): Root | null {
-  // Tabs, carriage returns, NULs, byte order marks, character references
-  // and addresses that could be e-mail links all need the general rules.
-  if (/[\t\r\0@\uFEFF]|&[#\w]/.test(text)) return null;
+  if (/[\r\0]/.test(text)) return null;
+  const fence = FENCE.exec(text.split("\n", 1)[0]);
+  if (fence) {
+    // Fenced code keeps its lines as written, whatever they hold.
+    try {
+      const code = fencedCode(text.split("\n"), fence[1], fence[2]);
+      return { type: "root", children: [code] };
+    } catch (error) {
+      if (error === GIVE_UP) return null;
+      throw error;
+    }
+  }
+  // Tabs, byte order marks, character references and addresses that could
+  // be e-mail links all need the general rules.
+  if (/[\t@\uFEFF]|&[#\w]/.test(text)) return null;
   const options: Options = {
     footnotes: footnoteLabels(context),
     autolinks: /www\.|https?:\/\//i.test(text),
@@ -94,9 +106,7 @@ const BLOCK_START = /^(?:[#>*+=`~<|:_ -]|\d{1,9}[.)]|\[\^?[^\]]*\]:)/;
 
 function block(lines: string[], options: Options): RootContent {
   const first = lines[0];
-  if (first === "" || first[0] === " ") giveUp();
-  const fence = FENCE.exec(first);
-  if (fence) return fencedCode(lines, fence[1], fence[2]);
+  if (first === "" || first[0] === " " || FENCE.test(first)) giveUp();
   for (const line of lines) if (line.endsWith(" ")) giveUp();
   if (lines.length === 1) {
     if (RULE.test(first)) return { type: "thematicBreak" };
@@ -121,7 +131,7 @@ function block(lines: string[], options: Options): RootContent {
 
 function fencedCode(lines: string[], marker: string, infoText: string): Code {
   if (lines.length < 2) giveUp();
-  if (/[\\&]/.test(infoText)) giveUp();
+  if (/[\\&\t]/.test(infoText)) giveUp();
   const closing = new RegExp(`^ {0,3}${marker[0]}{${marker.length},} *$`);
   const last = lines.length - 1;
   if (!closing.test(lines[last])) giveUp();
