@@ -54,8 +54,10 @@ const INLINE = new Set([
 ]);
 const VOID = new Set(["br", "wbr", "img"]);
 
+// Attribute values with references, carriage returns or NULs are rewritten by
+// the parser; such tags are left to it.
 const OPEN =
-  /^<([A-Za-z][A-Za-z0-9]*)((?: +[A-Za-z][A-Za-z0-9-]*(?: *= *(?:"[^"&]*"|'[^'&]*'|[^\s"'=<>`&]+))?)*) *(\/?)>$/;
+  /^<([A-Za-z][A-Za-z0-9]*)((?: +[A-Za-z][A-Za-z0-9-]*(?: *= *(?:"[^"&\r\0]*"|'[^'&\r\0]*'|[^\s"'=<>`&\0]+))?)*) *(\/?)>$/;
 const CLOSE = /^<\/([A-Za-z][A-Za-z0-9]*) *>$/;
 const ATTRIBUTE =
   / +([A-Za-z][A-Za-z0-9-]*)(?: *= *(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+)))?/g;
