@@ -67,7 +67,9 @@ test("Ctrl+Shift+M brings the window forward and sends one quick-note event per 
 
     app.xdotool("key", "ctrl+shift+m");
     await app.waitFor(() => window.__seen["trigger-quick-note"].length > 0);
-    assert.equal(app.xdotool("getactivewindow"), app.windowId());
+    const main = app.windowId();
+    for (let i = 0; i < 20 && app.activeWindow() !== main; i++) await sleep(100);
+    assert.equal(app.activeWindow(), main);
     await sleep(300);
     assert.deepEqual(await seen(), [null]);
 
@@ -91,8 +93,9 @@ test("a second launch hands over to the first copy and exits", async () => {
     const second = spawn(executable, [], { env: appEnv(app.display, app.profile), stdio: "ignore" });
     const code = await new Promise((resolve) => second.once("exit", resolve));
     assert.equal(code, 0);
-    for (let i = 0; i < 50 && app.xdotool("getactivewindow") !== app.windowId(); i++) await sleep(100);
-    assert.equal(app.xdotool("getactivewindow"), app.windowId());
+    const main = app.windowId();
+    for (let i = 0; i < 50 && app.activeWindow() !== main; i++) await sleep(100);
+    assert.equal(app.activeWindow(), main);
     assert.equal(app.child.exitCode, null);
   } finally {
     other.stop();

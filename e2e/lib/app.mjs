@@ -191,6 +191,16 @@ export class App {
     }).trim();
   }
 
+  // The X id of the focused window, or "" while the window manager is between
+  // windows (xdotool then finds no active window and fails).
+  activeWindow() {
+    try {
+      return this.xdotool("getactivewindow");
+    } catch {
+      return "";
+    }
+  }
+
   // The X window id of the main window.
   windowId() {
     return this.xdotool("search", "--sync", "--onlyvisible", "--pid", String(this.child.pid), "--name", "渠岚录").split("\n")[0];
