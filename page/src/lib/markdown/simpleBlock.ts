@@ -289,10 +289,10 @@ function table(lines: string[], options: Options): Table {
   const delimiter = splitRow(lines[1]);
   if (head.length !== delimiter.length) giveUp();
   const align: AlignType[] = delimiter.map((cell) => {
-    const spec = cell.trim();
-    if (!/^:?-+:?$/.test(spec)) giveUp();
-    const left = spec.startsWith(":");
-    const right = spec.endsWith(":");
+    const marker = cell.trim();
+    if (!/^:?-+:?$/.test(marker)) giveUp();
+    const left = marker.startsWith(":");
+    const right = marker.endsWith(":");
     return left && right ? "center" : left ? "left" : right ? "right" : null;
   });
   const row = (cells: string[]): TableRow => {
