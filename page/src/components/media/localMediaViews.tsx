@@ -55,29 +55,13 @@ export function createLocalMediaViews(
   store: MediaLookups,
   showError: (message: string) => void = (message) => void toast.error(message),
 ): LocalMediaViews {
-  function LocalImage({
-    src,
-    alt,
-    title,
-    width,
-    height,
-    align,
-  }: LocalImageProps) {
+  function LocalImage({ src, ...picture }: LocalImageProps) {
     const url = useMediaLookup(
       idAfter(IMAGE_PREFIX, src),
       store.resolveImageUrl,
     );
     if (!url) return <Placeholder text="离线图片加载中…" />;
-    return (
-      <Picture
-        src={url}
-        alt={alt}
-        title={title}
-        width={width}
-        height={height}
-        align={align}
-      />
-    );
+    return <Picture src={url} {...picture} />;
   }
 
   function AttachmentLink({ href, children }: AttachmentLinkProps) {

@@ -100,33 +100,18 @@ export function createRenderers({
 
   return {
     img({ node }: NodeProps) {
-      const src = prop(node, "src") ?? "";
-      const alt = prop(node, "alt");
-      const title = prop(node, "title");
-      const width = prop(node, "width");
-      const height = prop(node, "height");
-      const align = prop(node, "align");
-      if (src.startsWith("localimage://")) {
-        return (
-          <LocalImage
-            src={src}
-            alt={alt}
-            title={title}
-            width={width}
-            height={height}
-            align={align}
-          />
-        );
-      }
-      return (
-        <Picture
-          src={src}
-          alt={alt}
-          title={title}
-          width={width}
-          height={height}
-          align={align}
-        />
+      const picture = {
+        src: prop(node, "src") ?? "",
+        alt: prop(node, "alt"),
+        title: prop(node, "title"),
+        width: prop(node, "width"),
+        height: prop(node, "height"),
+        align: prop(node, "align"),
+      };
+      return picture.src.startsWith("localimage://") ? (
+        <LocalImage {...picture} />
+      ) : (
+        <Picture {...picture} />
       );
     },
 
