@@ -349,3 +349,86 @@ describe("closing", () => {
     s.dispose();
   });
 });
+
+describe("publishing", () => {
+  it("stores the note with the publish mode as its type, keeping its dates", async () => {
+    await store.saveDraft(storedDraft({ publishedAt: 9, createdAt: 5 }));
+    await session.loadNote(storedDraft({}));
+    session.edit("  改过的正文  ");
+    const saved = await session.saveForPublish("publish");
+    expect(saved).toEqual({
+      ...storedDraft({}),
+      title: "改过的正文",
+      body: "改过的正文",
+      type: "publish",
+      publishedAt: 9,
+      dirty: true,
+    });
+    expect(await store.getDraft("draft_1")).toEqual(saved);
+    expect(session.hasPendingAutosave()).toBe(false);
+  });
+
+  it("gives a never stored note its id", async () => {
+    session.edit("新笔记");
+    const saved = await session.saveForPublish("private");
+    expect(saved?.id).toBe(`draft_${START}`);
+    expect(session.getState().draftId).toBe(saved?.id);
+  });
+
+  it("stores nothing for a blank note", async () => {
+    session.edit(" \n ");
+    expect(await session.saveForPublish("publish")).toBeNull();
+    expect(await store.listDrafts()).toEqual([]);
+  });
+
+  // settled: the autosaves due meanwhile are stored before the server answers.
+  it.each<[string, (s: NoteSession) => void, boolean, boolean, boolean]>([
+    ["nothing changed meanwhile", () => {}, true, true, false],
+    [
+      "an edit was autosaved meanwhile",
+      (s) => s.edit("发布后又改"),
+      true,
+      false,
+      true,
+    ],
+    [
+      "a tag was added meanwhile",
+      (s) => s.setMeta({ tags: ["新"] }),
+      true,
+      false,
+      true,
+    ],
+    [
+      "an edit still waits for its autosave",
+      (s) => s.edit("未存"),
+      false,
+      true,
+      true,
+    ],
+  ])(
+    "after the server accepted it, when %s",
+    async (_what, meanwhile, settled, marked, dirty) => {
+      session.edit("发布的正文");
+      const sent = (await session.saveForPublish("publish"))!;
+      meanwhile(session);
+      if (settled) await pass(800);
+      expect(await session.markPublished(sent)).toBe(marked);
+      const stored = await store.getDraft(sent.id);
+      expect(stored?.dirty).toBe(!marked);
+      expect(stored?.publishedAt !== undefined).toBe(marked);
+      expect(session.getState().dirty).toBe(dirty);
+      // A pending autosave still stores the unpublished edit.
+      await pass(800);
+      expect((await store.getDraft(sent.id))?.dirty).toBe(dirty);
+    },
+  );
+
+  it("marks only the store when another note is open by then", async () => {
+    session.edit("发布的正文");
+    const sent = (await session.saveForPublish("publish"))!;
+    session.startNewNote();
+    session.edit("另一篇");
+    expect(await session.markPublished(sent)).toBe(true);
+    expect(session.getState().dirty).toBe(true);
+  });
+});

@@ -41,7 +41,11 @@ export interface NoteState {
 export interface NoteSessionOptions {
   store: Pick<
     DraftStore,
-    "getDraft" | "saveDraft" | "listDrafts" | "deleteDraft"
+    | "getDraft"
+    | "saveDraft"
+    | "listDrafts"
+    | "deleteDraft"
+    | "markDraftPublished"
   >;
   initialMeta: NoteMeta;
   /** Project given to a new note. */
@@ -72,6 +76,18 @@ class Signal {
 
 const sameTags = (a: readonly string[], b: readonly string[]) =>
   a.length === b.length && a.every((t, i) => t === b[i]);
+
+/** What a publish sends of a note: its body and classification. */
+type NoteContent = NoteMeta & { body: string };
+
+const sameContent = (a: NoteContent, b: NoteContent) =>
+  a.body === b.body &&
+  a.project === b.project &&
+  a.phase === b.phase &&
+  a.bidSection === b.bidSection &&
+  a.discipline === b.discipline &&
+  a.category === b.category &&
+  sameTags(a.tags, b.tags);
 
 export class NoteSession {
   private readonly store: NoteSessionOptions["store"];
@@ -249,8 +265,44 @@ export class NoteSession {
    * waits for earlier writes, so a new note is never stored under two ids.
    */
   saveCurrentDraft(dirty: boolean): Promise<void> {
+    return this.storeNote(dirty).then(() => undefined);
+  }
+
+  /**
+   * Stores the note before it is published: as saveCurrentDraft with dirty
+   * true, but with the publish mode as its type. Resolves with the stored
+   * Draft, or null when the body is blank.
+   */
+  saveForPublish(type: Draft["type"]): Promise<StoredDraft | null> {
+    // The write below stores what a pending autosave would, and more.
+    this.cancelAutosave();
+    return this.storeNote(true, type);
+  }
+
+  /**
+   * After the server accepted `sent`: marks the stored Draft published, and
+   * the open note clean, only where they still hold what was sent. Edits made
+   * while the publish ran were not part of it and keep the note dirty.
+   * Resolves true when the stored Draft was marked.
+   */
+  markPublished(sent: StoredDraft): Promise<boolean> {
+    return this.enqueue(async () => {
+      const stored = await this.store.getDraft(sent.id);
+      if (!stored || !sameContent(stored, sent)) return false;
+      await this.store.markDraftPublished(sent.id);
+      const live = { ...this.state.meta, body: this.getBody().trim() };
+      if (this.state.draftId === sent.id && sameContent(live, sent))
+        this.setDirty(false);
+      return true;
+    });
+  }
+
+  private storeNote(
+    dirty: boolean,
+    type?: Draft["type"],
+  ): Promise<StoredDraft | null> {
     const text = this.getBody();
-    if (text.trim() === "") return Promise.resolve();
+    if (text.trim() === "") return Promise.resolve(null);
     const generation = this.generation;
     const { draftId, createdAt, meta } = this.state;
     const fields = {
@@ -270,7 +322,7 @@ export class NoteSession {
       const draft: Draft = {
         id,
         ...fields,
-        type: stored?.type ?? "private",
+        type: type ?? stored?.type ?? "private",
         createdAt: stored?.createdAt ?? createdAt,
         dirty,
       };
@@ -284,7 +336,9 @@ export class NoteSession {
       ) {
         this.setState({ draftId: savedId });
       }
-      this.setDrafts(upsertDraft(this.drafts, { ...draft, id: savedId }));
+      const saved: StoredDraft = { ...draft, id: savedId };
+      this.setDrafts(upsertDraft(this.drafts, saved));
+      return saved;
     });
   }
 
