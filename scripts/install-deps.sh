@@ -8,7 +8,9 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libx11-dev
   libzstd-dev zstd libzip-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev
-  xvfb xauth xdotool webkit2gtk-driver x11-utils openbox
+  libsecret-1-dev libsqlite3-dev libsodium-dev
+  xvfb xauth xdotool webkit2gtk-driver x11-utils openbox xclip
+  dbus gnome-keyring libsecret-tools
   python3 zip unzip cmark-gfm curl openssl fonts-wqy-microhei
   nodejs npm
 )

@@ -11,8 +11,10 @@ import { track, killGroup } from "./processes.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, "../..");
-export const executable = path.join(repoRoot, "build", "kestrelpad");
-export const toolsDir = path.join(repoRoot, "build", "tools");
+// KP_BUILD_DIR lets a second build tree (say, one per developer task) run the suite.
+export const buildDir = process.env.KP_BUILD_DIR ? path.resolve(process.env.KP_BUILD_DIR) : path.join(repoRoot, "build");
+export const executable = path.join(buildDir, "kestrelpad");
+export const toolsDir = path.join(buildDir, "tools");
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 

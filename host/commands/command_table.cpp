@@ -5,6 +5,7 @@
 #include "log_file.h"
 #include "note_package.h"
 #include "remote_image.h"
+#include "sign_in_token.h"
 
 namespace kp {
 
@@ -20,6 +21,7 @@ std::vector<CommandSpec> commandTable() {
   add(fileDialogCommands());
   add(openDeleteCommands());
   add(remoteImageCommands());
+  add(signInTokenCommands());
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outcome.h"
+#include "secret_store.h"
 
 namespace kp {
 
@@ -44,6 +45,11 @@ class Platform {
 
   // Nanoseconds since 1970-01-01 UTC; 0 when the clock is before 1970.
   virtual std::int64_t nowNanos() = 0;
+
+  // The system's credential store. Safe to use from any thread. By default
+  // there is none (every call fails), which the commands treat as "keep the
+  // secret for this run only".
+  virtual SecretStore& secretStore();
 };
 
 }  // namespace kp

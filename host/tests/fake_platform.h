@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -35,6 +36,36 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A secret store in memory that can be switched to "unreachable".
+class FakeSecretStore : public SecretStore {
+ public:
+  Outcome<std::optional<std::string>> lookup(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    if (unreachable) return Failure{"no secret service"};
+    auto it = entries.find(std::string(key));
+    if (it == entries.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
+  }
+  Status store(std::string_view key, std::string_view, std::string_view secret) override {
+    std::lock_guard lock(mutex_);
+    if (unreachable) return Failure{"no secret service"};
+    entries[std::string(key)] = std::string(secret);
+    return success();
+  }
+  Status erase(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    if (unreachable) return Failure{"no secret service"};
+    entries.erase(std::string(key));
+    return success();
+  }
+
+  bool unreachable = false;
+  std::map<std::string, std::string> entries;
+
+ private:
+  std::mutex mutex_;
 };
 
 class FakePlatform : public Platform {
@@ -72,6 +103,8 @@ class FakePlatform : public Platform {
     return clock += clockStep;
   }
 
+  SecretStore& secretStore() override { return secrets; }
+
   // Settings and records, public for the tests.
   bool failDataDir = false;
   bool failLocalDir = false;
@@ -82,6 +115,7 @@ class FakePlatform : public Platform {
   std::optional<std::string> openFailure;
   std::int64_t clock = 1734183456123456700;
   std::int64_t clockStep = 100;
+  FakeSecretStore secrets;
 
  private:
   std::filesystem::path root_;

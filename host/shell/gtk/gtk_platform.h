@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "libsecret_store.h"
 #include "platform.h"
 
 namespace kp::shell::gtk {
@@ -21,6 +22,7 @@ class GtkPlatform : public Platform {
   std::optional<std::filesystem::path> chooseFile(const DialogRequest& request) override;
   Status openWithSystem(const std::string& uri) override;
   std::int64_t nowNanos() override;
+  SecretStore& secretStore() override { return secrets_; }
 
   std::filesystem::path cacheDir() const;
 
@@ -36,6 +38,7 @@ class GtkPlatform : public Platform {
   std::vector<std::string> scriptLines_;
   std::size_t scriptNext_ = 0;
   bool scripted_ = false;
+  LibsecretStore secrets_;
 };
 
 }  // namespace kp::shell::gtk
