@@ -5,7 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
 
-.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean
+.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean middleware
 
 all: host
 
@@ -48,6 +48,11 @@ test-e2e: host
 
 bench: all
 	bash bench/run.sh
+
+# The stand-in knowledge-base middleware on 127.0.0.1:8090 (the app's default server).
+middleware: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kestrelpad-middleware
+	./$(BUILD)/kestrelpad-middleware --host 127.0.0.1 --port 8090 $(MIDDLEWARE_ARGS)
 
 fuzz: deps
 	bash scripts/run-fuzzers.sh 60
