@@ -72,17 +72,18 @@ void append_note(std::string& html, const Note& note, const NotesPageInput& inpu
   row("时间", html_escape(input.format_time(note.created_at_ms)));
   html += "</dl><pre class=\"body\">" + html_escape(note.body) + "</pre>";
 
-  auto media = own_media_in(note.body, input.files_base, input.kind_of);
+  auto media = own_media_in(note.body, input.files_base, input.find_upload);
   if (!media.images.empty() || !media.others.empty()) {
     html += "<div class=\"media\">";
-    for (const auto& name : media.images) {
-      html += "<img src=\"/files/" + html_escape(name) + "\" alt=\"\" loading=\"lazy\">";
+    for (const auto& image : media.images) {
+      html += "<img src=\"/files/" + html_escape(image.stored_name) + "\" alt=\"" +
+              html_escape(image.original_name) + "\" loading=\"lazy\">";
     }
     if (!media.others.empty()) {
       html += "<ul>";
-      for (const auto& name : media.others) {
-        html +=
-            "<li><a href=\"/files/" + html_escape(name) + "\">" + html_escape(name) + "</a></li>";
+      for (const auto& file : media.others) {
+        html += "<li><a href=\"/files/" + html_escape(file.stored_name) + "\">" +
+                html_escape(file.original_name) + "</a></li>";
       }
       html += "</ul>";
     }
@@ -121,7 +122,7 @@ std::string html_escape(std::string_view text) {
 }
 
 NoteMedia own_media_in(std::string_view body, std::string_view files_base,
-                       const std::function<int(const std::string&)>& kind_of) {
+                       const UploadLookup& find_upload) {
   NoteMedia media;
   std::set<std::string> seen;
   if (files_base.empty()) return media;
@@ -134,9 +135,9 @@ NoteMedia own_media_in(std::string_view body, std::string_view files_base,
     // A sentence may end right after a link.
     while (!name.empty() && name.back() == '.') name.pop_back();
     if (!FileStore::is_stored_name(name) || !seen.insert(name).second) continue;
-    int kind = kind_of(name);
-    if (kind == 1) media.images.push_back(name);
-    if (kind == 2) media.others.push_back(name);
+    auto upload = find_upload(name);
+    if (!upload) continue;
+    (upload->kind == "image" ? media.images : media.others).push_back(std::move(*upload));
   }
   return media;
 }

@@ -286,11 +286,7 @@ Response Service::notes_page() {
   input.notes = store_.public_notes(kPageNoteLimit);
   input.private_count = store_.private_note_count();
   input.files_base = settings_.public_url + std::string(kFiles);
-  input.kind_of = [this](const std::string& name) {
-    auto upload = store_.find_upload(name);
-    if (!upload) return 0;
-    return upload->kind == "image" ? 1 : 2;
-  };
+  input.find_upload = [this](const std::string& name) { return store_.find_upload(name); };
   input.format_time = local_time_text;
   return Response{200, "text/html; charset=utf-8", render_notes_page(input), std::nullopt};
 }

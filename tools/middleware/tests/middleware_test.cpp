@@ -519,7 +519,7 @@ TEST_F(Middleware, NotesPageShowsPublicNotesAsEscapedText) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>tag"), std::string::npos);
   EXPECT_EQ(html.find("<img src=x"), std::string::npos);
-  EXPECT_NE(html.find("<img src=\"/files/" + name + "\""), std::string::npos);
+  EXPECT_NE(html.find("<img src=\"/files/" + name + "\" alt=\"p.png\""), std::string::npos);
   EXPECT_EQ(html.find("<img src=\"http://elsewhere"), std::string::npos);
   EXPECT_NE(html.find("张工"), std::string::npos);
   EXPECT_NE(html.find("现场问题"), std::string::npos);
