@@ -53,7 +53,7 @@ kp::Outcome<Options> parse_options(int argc, char** argv) {
     if (i + 1 >= argc) return kp::Failure{std::string(flag) + " needs a value"};
     std::string value = argv[++i];
     if (flag == "--host") {
-      options.host = value;
+      options.host = value == "localhost" ? "127.0.0.1" : value;
     } else if (flag == "--port") {
       auto port = parse_number(flag, value, 0, 65535);
       if (!port) return kp::Failure{port.error()};

@@ -463,6 +463,28 @@ TEST_F(Middleware, EverythingSurvivesAKillAndRestart) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST(MiddlewareConfig, FaultyConfigurationStopsTheStart) {
+  const std::string cases[] = {
+      "not json",
+      R"({"accounts":[{"username":"a"}]})",
+      R"({"accounts":[{"username":"a","password":"x","password_hash":"$argon2id$v=19$x"}]})",
+      R"({"accounts":[{"username":"a","password_hash":"plain-text"}]})",
+      R"({"accounts":[{"username":"a","password":"x"},{"username":"a","password":"y"}]})",
+      R"({"projects":[{"identify":"p","privately_owned":1}]})",
+      R"({"projects":[{"identify":"p","privately_owned":1,"owner":"nobody"}]})",
+      R"({"projects":[{"identify":"p","privately_owned":"yes"}]})",
+      R"({"projects":[{"name":"no identity"}]})",
+  };
+  for (const auto& config : cases) {
+    TempDir dir;
+    MiddlewareProcess server({"--port", "0", "--data-dir", dir.path() + "/data", "--config",
+                              dir.write("config.json", config)});
+    EXPECT_FALSE(server.started()) << config;
+    int status = server.stop(SIGKILL);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << config;
+  }
+}
+
 TEST(MiddlewareDemo, FirstStartPrintsAWorkingPasswordOnce) {
   TempDir dir;
   const std::vector<std::string> args{"--port", "0", "--data-dir", dir.path() + "/data"};
