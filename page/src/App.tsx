@@ -16,6 +16,9 @@ import { ProjectBar } from "./components/projectbar/ProjectBar";
 import { MarkdownToolbar } from "./components/toolbar/MarkdownToolbar";
 import { NotesSidebar } from "./components/sidebar/NotesSidebar";
 import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
+import { AccountControls } from "./components/projectbar/AccountControls";
+import { SettingsButton } from "./components/projectbar/SettingsButton";
+import { SettingsDialog } from "./components/dialogs/SettingsDialog";
 import { loadAllLists, saveList } from "./lib/classification";
 import { pasteAndDrop } from "./components/editor/pasteDrop";
 import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
@@ -25,7 +28,7 @@ import { pickAndStageVideo } from "./lib/media";
 import { insertPickedVideo } from "./lib/media/videoAction";
 
 function MetadataBar(props: MetadataBarSlotProps) {
-  const { meta, setMeta, lists } = props;
+  const { meta, setMeta, lists, account } = props;
   return (
     <ProjectBar
       project={meta.project}
@@ -46,6 +49,17 @@ function MetadataBar(props: MetadataBarSlotProps) {
       onTagsChange={(tags) => setMeta({ tags })}
       fileMenu={
         <ShellFileMenu handlers={props.fileMenu} openAbout={props.openAbout} />
+      }
+      settingsButton={<SettingsButton onClick={props.openSettings} />}
+      accountControls={
+        <AccountControls
+          isLoggedIn={account.signedIn}
+          userName={account.userName}
+          onLoginClick={account.openLogin}
+          onRelogin={account.relogin}
+          onSubmit={account.submit}
+          isSubmitting={account.submitting}
+        />
       }
     />
   );
@@ -118,6 +132,7 @@ const slots: Partial<ShellSlots> = {
   toolbar: Toolbar,
   sidebar: Sidebar,
   preview: Preview,
+  settingsDialog: SettingsDialog,
 };
 
 const storeList = (kind: ClassificationListKind, list: string[]) =>

@@ -19,11 +19,18 @@ import { draftStore, type DraftStore } from "./lib/drafts";
 import { defaultProject, readLastProject } from "./lib/displaySettings";
 import { NoteSession, type NoteMeta } from "./lib/noteSession";
 import { exportFileName } from "./lib/title";
+import { LoginDialog } from "./components/dialogs/LoginDialog";
+import { PublishDialog } from "./components/dialogs/PublishDialog";
 import { DeleteConfirmDialog } from "./shell/DeleteConfirmDialog";
 import { ShellToaster } from "./shell/ShellToaster";
 import { placeholderSlots } from "./shell/placeholders";
 import { useDisplaySettings } from "./shell/useDisplaySettings";
 import { useHostEvents } from "./shell/useHostEvents";
+import {
+  createPublishServices,
+  type PublishServices,
+} from "./shell/publishServices";
+import { usePublishFlow } from "./shell/usePublishFlow";
 import { usePresentation } from "./shell/usePresentation";
 import { useSaveShortcut } from "./shell/useSaveShortcut";
 import type {
@@ -55,6 +62,8 @@ export interface AppShellProps {
   storage?: Storage;
   /** An existing session (tests); by default the shell creates its own. */
   session?: NoteSession;
+  /** Sign-in, session check, projects and publishing; by default the real server client. */
+  publishing?: PublishServices;
 }
 
 const EMPTY_LISTS: ClassificationLists = {
@@ -101,6 +110,11 @@ export function AppShell(props: AppShellProps) {
           defaultProject(storage, listsRef.current.projects),
       }),
   );
+  const [publishing] = useState(
+    () => props.publishing ?? createPublishServices(props.store ?? draftStore),
+  );
+  const publish = usePublishFlow(session, publishing, storage);
+  const publishMode = publish.publishMode;
   const note = useSyncExternalStore(session.subscribe, session.getState);
   const drafts = useSyncExternalStore(
     session.subscribeDrafts,
@@ -219,6 +233,7 @@ export function AppShell(props: AppShellProps) {
         openSettings={() => setSettingsOpen(true)}
         openAbout={() => setAboutOpen(true)}
         session={session}
+        account={publish.account}
         dark={display.dark}
       />
       <slots.toolbar
@@ -303,6 +318,26 @@ export function AppShell(props: AppShellProps) {
         />
       )}
       {aboutOpen && <slots.aboutDialog close={() => setAboutOpen(false)} />}
+      {publishMode && (
+        <PublishDialog
+          key={publishMode}
+          mode={publishMode}
+          fetchProjects={publishing.fetchProjects}
+          onClose={publish.closePublish}
+          onConfirm={(identity) =>
+            publish.confirmPublish(publishMode, identity)
+          }
+          onSessionExpired={publish.sessionExpired}
+          storage={storage}
+        />
+      )}
+      {publish.loginOpen && (
+        <LoginDialog
+          login={publishing.login}
+          onSuccess={publish.loginSucceeded}
+          onClose={publish.closeLogin}
+        />
+      )}
       {pendingDelete && (
         <DeleteConfirmDialog
           draft={pendingDelete}

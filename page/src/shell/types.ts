@@ -6,6 +6,7 @@ import type { ComponentType, RefObject } from "react";
 import type { StoredDraft } from "../lib/db";
 import type { NoteMeta, NoteSession } from "../lib/noteSession";
 import type { EditorHandle } from "../components/editor/handle";
+import type { PublishMode } from "../lib/server/types";
 
 export type SearchMode = "filter" | "fulltext";
 
@@ -30,6 +31,21 @@ export interface FileMenuHandlers {
   flushPendingSave(): Promise<void>;
 }
 
+/** The sign-in state and the two publishing buttons of the metadata bar. */
+export interface AccountSlotProps {
+  signedIn: boolean;
+  /** The signed-in user's name ("" when the server gave none). */
+  userName: string;
+  /** A publish is running: both publishing buttons are disabled. */
+  submitting: boolean;
+  /** "私人笔记" ("private") and "发布" ("publish"). */
+  submit(mode: PublishMode): void;
+  /** The "登录" button. */
+  openLogin(): void;
+  /** The user menu's "重新登录". */
+  relogin(): void;
+}
+
 /** Top row: classification, File menu, settings and About openers, sign-in and publish. */
 export interface MetadataBarSlotProps {
   meta: NoteMeta;
@@ -40,6 +56,7 @@ export interface MetadataBarSlotProps {
   openAbout(): void;
   /** The note session, for the publish flow (saveCurrentDraft, setDirty, reloadDrafts, getState). */
   session: NoteSession;
+  account: AccountSlotProps;
   dark: boolean;
 }
 
