@@ -1,4 +1,5 @@
 // The full command table: each module contributes its rows.
+#include "clipboard_media.h"
 #include "data_dirs.h"
 #include "dispatch.h"
 #include "local_files.h"
@@ -21,6 +22,7 @@ std::vector<CommandSpec> commandTable() {
   add(fileDialogCommands());
   add(openDeleteCommands());
   add(remoteImageCommands());
+  add(clipboardMediaCommands());
   add(signInTokenCommands());
   return table;
 }

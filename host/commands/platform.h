@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_content.h"
 #include "outcome.h"
 #include "secret_store.h"
 
@@ -45,6 +46,15 @@ class Platform {
 
   // Nanoseconds since 1970-01-01 UTC; 0 when the clock is before 1970.
   virtual std::int64_t nowNanos() = 0;
+
+  // Reads a picture or a list of copied files from the system clipboard. Blocks
+  // the calling worker thread, never the window, until the clipboard's owner
+  // has answered or given up. Pictures other than PNG and JPEG come back
+  // re-encoded as PNG; one beyond `maxImageBytes` (handed over or decoded)
+  // comes back as TooLarge. Fails when the owner goes away or never answers.
+  virtual Outcome<ClipboardMedia> readClipboardMedia(std::uint64_t /*maxImageBytes*/) {
+    return Failure{"this platform has no clipboard"};
+  }
 
   // The system's credential store. Safe to use from any thread. By default
   // there is none (every call fails), which the commands treat as "keep the

@@ -103,6 +103,13 @@ class FakePlatform : public Platform {
     return clock += clockStep;
   }
 
+  Outcome<ClipboardMedia> readClipboardMedia(std::uint64_t maxImageBytes) override {
+    std::lock_guard lock(mutex_);
+    clipboardLimit = maxImageBytes;
+    if (clipboardFailure) return Failure{*clipboardFailure};
+    return clipboard;
+  }
+
   SecretStore& secretStore() override { return secrets; }
 
   // Settings and records, public for the tests.
@@ -115,6 +122,9 @@ class FakePlatform : public Platform {
   std::optional<std::string> openFailure;
   std::int64_t clock = 1734183456123456700;
   std::int64_t clockStep = 100;
+  ClipboardMedia clipboard;                     // what the clipboard offers
+  std::optional<std::string> clipboardFailure;  // the read fails with this cause
+  std::uint64_t clipboardLimit = 0;             // the limit of the last read
   FakeSecretStore secrets;
 
  private:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "clipboard_reader.h"
 #include "main_thread.h"
 
 namespace kp::shell::gtk {
@@ -133,6 +134,10 @@ Status GtkPlatform::openWithSystem(const std::string& uri) {
       done(Failure{cause});
     }
   });
+}
+
+Outcome<ClipboardMedia> GtkPlatform::readClipboardMedia(std::uint64_t maxImageBytes) {
+  return gtk::readClipboardMedia(maxImageBytes);
 }
 
 std::int64_t GtkPlatform::nowNanos() {

@@ -22,6 +22,7 @@ class GtkPlatform : public Platform {
   std::optional<std::filesystem::path> chooseFile(const DialogRequest& request) override;
   Status openWithSystem(const std::string& uri) override;
   std::int64_t nowNanos() override;
+  Outcome<ClipboardMedia> readClipboardMedia(std::uint64_t maxImageBytes) override;
   SecretStore& secretStore() override { return secrets_; }
 
   std::filesystem::path cacheDir() const;
