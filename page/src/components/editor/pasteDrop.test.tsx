@@ -7,6 +7,10 @@ import type { MediaStore } from "../../lib/media/store";
 import { installJsdomLayoutStubs } from "./jsdomLayout";
 import { createPasteAndDrop, type PasteDropDeps } from "./pasteDrop";
 import {
+  needsHostClipboard,
+  type HostClipboardMedia,
+} from "./pasteHostClipboard";
+import {
   createFakeHost,
   createTestMediaStore,
   type FakeHostOptions,
@@ -43,6 +47,7 @@ function setup(
     },
     notify,
     logError: vi.fn(),
+    readHostClipboard: async () => ({ kind: "none" }),
     ...overrides,
     ...onStore(store),
   });
@@ -77,6 +82,7 @@ function setup(
 interface Clip {
   text?: string;
   html?: string;
+  uriList?: string;
   files?: File[];
 }
 
@@ -85,6 +91,7 @@ function paste(view: EditorView, clip: Clip): Event {
   const flavours: Record<string, string> = {
     "text/plain": clip.text ?? "",
     "text/html": clip.html ?? "",
+    "text/uri-list": clip.uriList ?? "",
   };
   Object.defineProperty(event, "clipboardData", {
     value: {
@@ -468,6 +475,209 @@ describe("dropping", () => {
     await settle();
     await settle();
     expect(text(view)).toBe("ab");
+    expect(notify.info).not.toHaveBeenCalled();
+  });
+});
+
+describe("pasting what only the host can read from the clipboard", () => {
+  it.each([
+    ["an empty event (a screenshot)", {}, true],
+    ["a file manager's copy", { text: "copy\nfile:///home/u/a.pdf" }, true],
+    ["a cut with CRLF", { text: "cut\r\nfile:///home/u/a.pdf" }, true],
+    [
+      "file: addresses only",
+      { text: "file:///a.png\r\nFILE:///b.png\r\n" },
+      true,
+    ],
+    [
+      "a URI list that skips a comment",
+      { text: "# list\nfile:///a.png" },
+      true,
+    ],
+    ["plain text", { text: "copy that" }, false],
+    ["a file: address among words", { text: "see file:///a.png" }, false],
+    ["a web address", { text: "https://example.com/a.png" }, false],
+    ["HTML with an empty text", { html: "<img src=x>" }, false],
+    ["files from the webview", { fileCount: 1 }, false],
+  ])("%s: %s", (_label, pasted, expected) => {
+    expect(
+      needsHostClipboard({ html: "", text: "", fileCount: 0, ...pasted }),
+    ).toBe(expected);
+  });
+
+  const answer = (media: HostClipboardMedia) => ({
+    readHostClipboard: vi.fn(async () => media),
+  });
+  const screenshot = (mime: string, name: string): HostClipboardMedia => ({
+    kind: "image",
+    name,
+    path: `/data/images/${name}`,
+    mime,
+    size: 79,
+  });
+
+  it("inserts a screenshot the host staged at the cursor, keeping the selection, and records it", async () => {
+    const { view, notify, db } = setup(
+      "测量水位记录",
+      {},
+      answer(screenshot("image/png", "截图.png")),
+    );
+    select(view, 2, 4);
+    const event = paste(view, {});
+    expect(event.defaultPrevented).toBe(true);
+    await until(() => notify.info.mock.calls.length > 0);
+    expect(text(view)).toBe("测量水位\n![截图.png](localimage://id1)\n记录");
+    expect(notify.info.mock.calls).toEqual([
+      ["已暂存图片，提交时会自动上传到目标项目"],
+    ]);
+    expect(await db.images.get("id1")).toEqual({
+      id: "id1",
+      path: "/data/images/截图.png",
+      name: "截图.png",
+      type: "image/png",
+      size: 79,
+      createdAt: 1700000000001,
+    });
+  });
+
+  it("names a JPEG screenshot after its type", async () => {
+    const { view, notify } = setup(
+      "",
+      {},
+      answer(screenshot("image/jpeg", "截图.jpeg")),
+    );
+    paste(view, {});
+    await until(() => notify.info.mock.calls.length > 0);
+    expect(text(view)).toBe("\n![截图.jpeg](localimage://id1)\n");
+  });
+
+  it("imports copied files like a host drop, at the cursor as it is when they are ready", async () => {
+    let release!: () => void;
+    const ready = new Promise<void>((resolve) => (release = resolve));
+    const { view, notify } = setup(
+      "ab",
+      { droppable: { "/u/报告.pdf": "attachment", "/u/clip.mp4": "video" } },
+      {
+        readHostClipboard: async () => {
+          await ready;
+          return {
+            kind: "files",
+            paths: ["/u/报告.pdf", "/u/folder", "/u/clip.mp4"],
+          };
+        },
+      },
+    );
+    select(view, 1);
+    const event = paste(view, {
+      text: "copy\nfile:///u/%E6%8A%A5%E5%91%8A.pdf\nfile:///u/clip.mp4",
+    });
+    expect(event.defaultPrevented).toBe(true);
+    view.dispatch({ changes: { from: 2, insert: "c" } });
+    select(view, 3);
+    release();
+    await until(() => notify.info.mock.calls.length > 0);
+    expect(text(view)).toBe(
+      'abc\n[报告.pdf](localattachment://id1)\n<video src="videofile://id2" controls></video>\n',
+    );
+    expect(notify.info.mock.calls).toEqual([
+      ["2 个文件已插入（本地暂存，提交时自动上传）"],
+    ]);
+  });
+
+  it.each([
+    ["a copied file list", "copy\nfile:///u/a.pdf", "x[copy\nfile:///u/a.pdf]"],
+    ["an empty paste", "", "x[sel]"],
+  ])(
+    "pastes %s as text where the host finds neither picture nor files",
+    async (_label, pasted, result) => {
+      const readHostClipboard = vi.fn(
+        async (): Promise<HostClipboardMedia> => ({ kind: "none" }),
+      );
+      const { view, notify } = setup("x[sel]", {}, { readHostClipboard });
+      select(view, 2, 5);
+      paste(view, { text: pasted });
+      await until(() => readHostClipboard.mock.calls.length > 0);
+      for (let i = 0; i < 5; i++) await settle();
+      expect(text(view)).toBe(result);
+      expect(notify.info).not.toHaveBeenCalled();
+      expect(notify.error).not.toHaveBeenCalled();
+    },
+  );
+
+  it.each([
+    [
+      "Clipboard image too large: 12000×9000 pixels",
+      "剪贴板中的图片太大，未粘贴",
+    ],
+    [
+      "Failed to read clipboard: the program that held the clipboard went away during the read",
+      "读取剪贴板失败，请重新复制后再粘贴",
+    ],
+    [
+      "Command paste_clipboard_media not found",
+      "读取剪贴板失败，请重新复制后再粘贴",
+    ],
+    ["Failed to write image: No space left on device", "截图暂存失败"],
+  ])("reports the host's %j and inserts nothing", async (error, message) => {
+    const logError = vi.fn();
+    const { view, notify } = setup(
+      "x",
+      {},
+      {
+        readHostClipboard: () => Promise.reject(error),
+        logError,
+      },
+    );
+    paste(view, {});
+    await until(() => notify.error.mock.calls.length > 0);
+    expect(notify.error.mock.calls).toEqual([[message]]);
+    expect(logError).toHaveBeenCalledWith("clipboard paste failed", error);
+    expect(text(view)).toBe("x");
+  });
+
+  it.each([
+    [
+      "an import fails",
+      () => Promise.reject("Failed to copy dropped file: denied"),
+      "粘贴文件失败",
+    ],
+    ["every path is declined", async () => null, "剪贴板中没有可粘贴的文件"],
+  ])(
+    "reports copied files when %s",
+    async (_label, stageDroppedPath, message) => {
+      const { view, notify } = setup(
+        "x",
+        {},
+        {
+          ...answer({ kind: "files", paths: ["/u/a.pdf"] }),
+          stageDroppedPath,
+        },
+      );
+      paste(view, { text: "copy\nfile:///u/a.pdf" });
+      await until(() => notify.error.mock.calls.length > 0);
+      expect(notify.error.mock.calls).toEqual([[message]]);
+      expect(text(view)).toBe("x");
+    },
+  );
+
+  it("drops a screenshot that arrives after another note was loaded", async () => {
+    let release!: () => void;
+    const ready = new Promise<void>((resolve) => (release = resolve));
+    const { view, notify, rerender } = setup(
+      "first note",
+      {},
+      {
+        readHostClipboard: async () => {
+          await ready;
+          return screenshot("image/png", "截图.png");
+        },
+      },
+    );
+    paste(view, {});
+    rerender("other note");
+    release();
+    for (let i = 0; i < 10; i++) await settle();
+    expect(text(view)).toBe("other note");
     expect(notify.info).not.toHaveBeenCalled();
   });
 });

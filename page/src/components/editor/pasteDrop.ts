@@ -6,9 +6,10 @@
 import { Prec, type Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import toast from "react-hot-toast";
-import { listen } from "../../lib/host";
+import { invoke, listen } from "../../lib/host";
 import { logError } from "../../lib/log";
 import {
+  mediaStore,
   stageAttachmentFile,
   stageDroppedPath,
   stageImageFile,
@@ -20,6 +21,12 @@ import {
   type FileStaging,
   type Notifier,
 } from "./pasteFiles";
+import {
+  needsHostClipboard,
+  pasteFromHostClipboard,
+  type HostClipboardDeps,
+  type HostClipboardMedia,
+} from "./pasteHostClipboard";
 import { pasteHtmlIntoEditor, type HtmlConverter } from "./pasteHtml";
 import { pendingPastes } from "./pasteTracking";
 import {
@@ -28,7 +35,8 @@ import {
   pastePlainText,
 } from "./pasteLink";
 
-export interface PasteDropDeps extends FileStaging, HostDropDeps {
+export interface PasteDropDeps
+  extends FileStaging, HostDropDeps, HostClipboardDeps {
   convertPastedHtml: HtmlConverter;
 }
 
@@ -42,6 +50,8 @@ const defaultDeps: PasteDropDeps = {
   stageAttachmentFile,
   stageVideoFile,
   stageDroppedPath,
+  recordStagedImage: mediaStore.recordStagedImage,
+  readHostClipboard: () => invoke<HostClipboardMedia>("paste_clipboard_media"),
   // The converter (turndown and its rules) loads on the first HTML paste.
   convertPastedHtml: async (html) =>
     (await import("../../lib/clipboard/convertPastedHtml")).convertPastedHtml(
@@ -89,6 +99,12 @@ export function createPasteAndDrop(
           if (files.length > 0) {
             for (const file of files)
               void stageFileIntoEditor(view, file, "paste", deps, deps.notify);
+            return true;
+          }
+          // A screenshot or copied files: the event came without them.
+          const text = plain || data.getData("text/uri-list");
+          if (needsHostClipboard({ html, text, fileCount: 0 })) {
+            void pasteFromHostClipboard(view, text, deps);
             return true;
           }
           // An address the link rules declined: keep the Markdown package's

@@ -229,6 +229,27 @@ describe("picked and dropped files", () => {
     },
   );
 
+  it("records a picture the host stored from the clipboard, as it reported it", async () => {
+    const host = createFakeHost();
+    const { store, db } = createTestMediaStore(host);
+    const stored = {
+      name: "截图.jpeg",
+      path: "/data/images/截图_1.jpeg",
+      mime: "image/jpeg",
+      size: 2048,
+    };
+    expect(await store.recordStagedImage(stored)).toBe("localimage://id1");
+    expect(await db.images.get("id1")).toEqual({
+      id: "id1",
+      path: stored.path,
+      name: "截图.jpeg",
+      type: "image/jpeg",
+      size: 2048,
+      createdAt: 1700000000001,
+    });
+    expect(host.calls).toEqual([]);
+  });
+
   it("answers nothing for a path the host declines", async () => {
     const { store, db } = createTestMediaStore(createFakeHost());
     expect(await store.stageDroppedPath("/home/u/folder")).toBeNull();

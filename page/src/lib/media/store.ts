@@ -31,6 +31,14 @@ interface DownloadedImage extends StoredFile {
   size: number;
 }
 
+/** A picture the host has already stored in images/ (pasted from the system clipboard). */
+export interface StagedImage {
+  name: string;
+  path: string;
+  mime: string;
+  size: number;
+}
+
 export interface StagedDrop {
   link: string;
   name: string;
@@ -132,6 +140,16 @@ export function createMediaStore(deps: MediaStoreDeps) {
       return stageImageFile(await fetchBlobAsFile(source, deps.fetch));
     if (/^(https?|file):\/\//i.test(source)) return stageImageFromUrl(source);
     return source;
+  }
+
+  /** Records a picture the host stored itself; returns its link. */
+  function recordStagedImage(image: StagedImage): Promise<string> {
+    return record("image", {
+      path: image.path,
+      name: image.name,
+      type: image.mime || "image/png",
+      size: image.size,
+    });
   }
 
   /** Registers a file dropped from the operating system; null when the host declines the path. */
@@ -279,6 +297,7 @@ export function createMediaStore(deps: MediaStoreDeps) {
     stageImageFromUrl,
     stageImageSource,
     stageDroppedPath,
+    recordStagedImage,
     resolveImageUrl,
     resolveVideoUrl,
     getAttachmentInfo,
