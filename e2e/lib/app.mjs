@@ -147,10 +147,10 @@ export class App {
   // A view still settling (a list re-rendered, a layout after a reload) or a
   // toast lying over the target for a few seconds can refuse a click: try again
   // for a while before giving up.
-  async click(selector) {
+  async click(selector, using = "css selector") {
     for (let attempt = 0; ; attempt++) {
       try {
-        const found = await http("POST", `${this.base}/element`, { using: "css selector", value: selector });
+        const found = await http("POST", `${this.base}/element`, { using, value: selector });
         const id = Object.values(found)[0];
         await http("POST", `${this.base}/element/${id}/click`, {});
         return;
@@ -159,6 +159,11 @@ export class App {
         await sleep(150);
       }
     }
+  }
+
+  // Clicks the element an XPath names (for controls known by their text).
+  clickXPath(xpath) {
+    return this.click(xpath, "xpath");
   }
 
   async waitFor(fn, { timeout = 10000, interval = 50, args = [] } = {}) {

@@ -95,3 +95,30 @@ export async function openDraftByTitle(app, title) {
   await app.click(`.kp-notes-list > li:nth-child(${index}) .kp-note-open`);
   await app.waitFor((t) => document.querySelector(".cm-content").textContent.length > 0, { args: [title] });
 }
+
+// Records every toast text shown from now on in window.__toasts.
+export function watchToasts(app) {
+  return app.exec(() => {
+    window.__toasts = [];
+    const seen = () => {
+      for (const el of document.querySelectorAll('[role="status"]')) {
+        const text = el.textContent;
+        if (text && !window.__toasts.includes(text)) window.__toasts.push(text);
+      }
+    };
+    new MutationObserver(seen).observe(document.body, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+    });
+  });
+}
+
+// Waits until a toast with exactly `text` (or, for a RegExp, a matching one) has shown.
+export function waitForToast(app, text, timeout = 10000) {
+  const pattern = text instanceof RegExp ? text.source : null;
+  return app.waitFor(
+    (t, p) => (p ? window.__toasts.find((x) => new RegExp(p).test(x)) : window.__toasts.includes(t) && t),
+    { args: [pattern ? null : text, pattern], timeout },
+  );
+}
