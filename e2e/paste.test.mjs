@@ -467,10 +467,14 @@ test("when the clipboard holds HTML and a picture, the HTML is pasted and the pi
     },
   );
   assert.equal(text, "**溢洪道**闸门启闭记录");
-  // Let a wrongly started host read finish before looking at images/.
-  await sleep(500);
-  assert.deepEqual(mediaFiles(app.profile.images), before);
-  assert.ok(!(await editorText(app)).includes("localimage://"));
+  // A screenshot pasted afterwards is the only picture that arrives: a read
+  // of the office program's picture would have been started before it.
+  const after = await withOwner(await xclipOwns("image/png", PNG), async () => {
+    pressCtrlV();
+    return waitForEditor((t) => t.includes("localimage://"));
+  });
+  assert.match(after, /^\*\*溢洪道\*\*闸门启闭记录\n!\[截图\.png\]\(localimage:\/\/[A-Za-z0-9_-]+\)\n$/);
+  assert.equal(mediaFiles(app.profile.images).length, before.length + 1);
 });
 
 test("a clipboard picture beyond 100 MB decoded is refused with a message, nothing written", async () => {

@@ -43,18 +43,20 @@ static char* saver_for(const char* mime) {
 
 static gboolean load_offer(Offer* offer, const char* spec) {
   GError* error = NULL;
-  if (!g_str_has_prefix(spec, "convert:"))
-    return g_file_get_contents(spec, &offer->bytes, &offer->length, &error) ||
-           (fprintf(stderr, "%s\n", error->message), FALSE);
-  char* saver = saver_for(offer->target);
-  GdkPixbuf* picture = gdk_pixbuf_new_from_file(spec + strlen("convert:"), &error);
-  gboolean ok =
-      saver && picture &&
-      gdk_pixbuf_save_to_buffer(picture, &offer->bytes, &offer->length, saver, &error, NULL);
+  gboolean ok;
+  if (g_str_has_prefix(spec, "convert:")) {
+    char* saver = saver_for(offer->target);
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(spec + strlen("convert:"), &error);
+    ok = saver && picture &&
+         gdk_pixbuf_save_to_buffer(picture, &offer->bytes, &offer->length, saver, &error, NULL);
+    g_free(saver);
+    if (picture) g_object_unref(picture);
+  } else {
+    ok = g_file_get_contents(spec, &offer->bytes, &offer->length, &error);
+  }
   if (!ok)
-    fprintf(stderr, "cannot make %s: %s\n", offer->target, error ? error->message : "no saver");
-  g_free(saver);
-  if (picture) g_object_unref(picture);
+    fprintf(stderr, "cannot offer %s: %s\n", offer->target, error ? error->message : "no saver");
+  g_clear_error(&error);
   return ok;
 }
 
