@@ -27,8 +27,8 @@ export interface NoteRequest {
   book_identify: string;
 }
 
-/** The answer to the note request, read as far as publishing needs it. */
-export interface NoteAnswer {
+/** An answer of the middleware: its HTTP status and its body read as JSON. */
+export interface ServerAnswer {
   ok: boolean;
   status: number;
   /** The parsed JSON, or null when the answer is not JSON. */
@@ -91,7 +91,7 @@ export function createServerClient(deps: ServerClientDeps) {
     path: string,
     init: RequestInit,
     limitMs: number,
-  ): Promise<NoteAnswer> {
+  ): Promise<ServerAnswer> {
     const controller = new AbortController();
     let timedOut = false;
     const timer = setTimeout(() => {
@@ -120,7 +120,7 @@ export function createServerClient(deps: ServerClientDeps) {
 
   /** Signs in; true once token and user are stored. Every failure is false. */
   async function login(username: string, password: string): Promise<boolean> {
-    let answer: NoteAnswer;
+    let answer: ServerAnswer;
     try {
       answer = await request(
         "/auth/login",
@@ -171,7 +171,7 @@ export function createServerClient(deps: ServerClientDeps) {
   async function fetchProjects(): Promise<BookInfo[]> {
     const token = deps.getToken();
     if (!token) return [];
-    let answer: NoteAnswer;
+    let answer: ServerAnswer;
     try {
       answer = await request(
         "/projects",
@@ -296,7 +296,7 @@ export function createServerClient(deps: ServerClientDeps) {
   ) => upload("/upload/attachment", file, identity, onProgress);
 
   /** POST /notes; fails only on the network or the time limit. */
-  async function postNote(note: NoteRequest): Promise<NoteAnswer> {
+  async function postNote(note: NoteRequest): Promise<ServerAnswer> {
     const token = deps.getToken();
     return request(
       "/notes",

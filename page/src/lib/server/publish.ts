@@ -7,8 +7,12 @@
 
 import type { Draft, StoredDraft } from "../db";
 import { readLastTarget } from "./history";
-import type { NoteAnswer, NoteRequest, UploadProgress } from "./client";
-import { isObject } from "./client";
+import {
+  isObject,
+  type NoteRequest,
+  type ServerAnswer,
+  type UploadProgress,
+} from "./client";
 import { SessionExpiredError, type PublishResult } from "./types";
 
 type Upload = (
@@ -22,7 +26,7 @@ export interface PublishDeps {
   storage: Pick<Storage, "getItem">;
   uploadImage: Upload;
   uploadAttachment: Upload;
-  postNote(note: NoteRequest): Promise<NoteAnswer>;
+  postNote(note: NoteRequest): Promise<ServerAnswer>;
   stageImageSource(source: string): Promise<string>;
   readImageForUpload(id: string): Promise<File | null>;
   readAttachmentForUpload(id: string): Promise<File | null>;
