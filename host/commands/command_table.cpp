@@ -4,6 +4,7 @@
 #include "dispatch.h"
 #include "local_files.h"
 #include "log_file.h"
+#include "media_upload.h"
 #include "note_package.h"
 #include "remote_image.h"
 #include "sign_in_token.h"
@@ -24,6 +25,7 @@ std::vector<CommandSpec> commandTable() {
   add(remoteImageCommands());
   add(clipboardMediaCommands());
   add(signInTokenCommands());
+  add(mediaUploadCommands());
   return table;
 }
 
