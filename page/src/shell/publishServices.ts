@@ -6,12 +6,7 @@ import toast from "react-hot-toast";
 import type { DraftStore } from "../lib/drafts";
 import { invoke } from "../lib/host";
 import { logError } from "../lib/log";
-import {
-  readAttachmentForUpload,
-  readImageForUpload,
-  readVideoForUpload,
-  stageImageSource,
-} from "../lib/media";
+import { stagedForUpload, stageImageSource } from "../lib/media";
 import { createServerClient } from "../lib/server/client";
 import { createPublisher, type PublishDraft } from "../lib/server/publish";
 import { createTokenStore, type TokenStore } from "../lib/server/token";
@@ -38,6 +33,7 @@ export function createPublishServices(store: DraftStore): PublishServices {
     setToken: tokens.setToken,
     fetch: (input, init) => fetch(input, init),
     createXhr: () => new XMLHttpRequest(),
+    invoke,
   });
   const publishDraft = createPublisher({
     getToken: tokens.getToken,
@@ -46,9 +42,10 @@ export function createPublishServices(store: DraftStore): PublishServices {
     uploadAttachment: client.uploadAttachment,
     postNote: client.postNote,
     stageImageSource,
-    readImageForUpload,
-    readAttachmentForUpload,
-    readVideoForUpload,
+    // Staged media go to the server from the disk, sent by the host.
+    readImageForUpload: (id) => stagedForUpload("image", id),
+    readAttachmentForUpload: (id) => stagedForUpload("attachment", id),
+    readVideoForUpload: (id) => stagedForUpload("video", id),
     getDraft: store.getDraft,
     saveDraft: store.saveDraft,
     logError,

@@ -34,6 +34,7 @@ export const {
   readImageForUpload,
   readAttachmentForUpload,
   readVideoForUpload,
+  stagedForUpload,
   deleteImage,
   deleteAttachment,
   deleteVideo,
@@ -44,4 +45,9 @@ export * from "./linkSchemes";
 export { newMediaId } from "./mediaId";
 export { extensionForMime, mimeFromFileName, mediaKindOfFile } from "./mime";
 export { parseDataUrl, fetchBlobAsFile, fileToBase64 } from "./dataUrl";
-export type { MediaStore, StagedDrop, AttachmentInfo } from "./store";
+export type {
+  MediaStore,
+  StagedDrop,
+  StagedUpload,
+  AttachmentInfo,
+} from "./store";

@@ -417,6 +417,15 @@ describe("reading back for upload", () => {
       expect(file?.name).toBe(fileName);
       expect(file?.type).toBe(fileType);
       expect([...new Uint8Array(await file!.arrayBuffer())]).toEqual([5, 6]);
+      // The host sends the same file under the same name and type.
+      const kind = (
+        { images: "image", attachments: "attachment", videos: "video" } as const
+      )[table];
+      expect(await store.stagedForUpload(kind, "m")).toEqual({
+        stagedPath: "/data/f",
+        name: fileName,
+        type: fileType,
+      });
     },
   );
 
@@ -439,6 +448,8 @@ describe("reading back for upload", () => {
     });
     for (const id of ["missing", "nopath", "gone"])
       expect(await store.readImageForUpload(id)).toBeNull();
+    for (const id of ["missing", "nopath"])
+      expect(await store.stagedForUpload("image", id)).toBeNull();
   });
 });
 

@@ -45,6 +45,13 @@ export interface StagedDrop {
   kind: MediaKind;
 }
 
+/** A staged file to be uploaded by the host straight from the disk. */
+export interface StagedUpload {
+  stagedPath: string;
+  name: string;
+  type: string;
+}
+
 export interface AttachmentInfo {
   path: string;
   name: string;
@@ -208,6 +215,25 @@ export function createMediaStore(deps: MediaStoreDeps) {
       });
   }
 
+  /** The name and type a staged medium is uploaded under. */
+  const UPLOAD_AS: Record<
+    MediaKind,
+    {
+      name(found: MediaRecord, id: string): string;
+      type(found: MediaRecord): string;
+    }
+  > = {
+    image: {
+      name: (r, id) => r.name || `${id}.png`,
+      type: (r) => r.type || "image/png",
+    },
+    attachment: {
+      name: (r, id) => r.name || id,
+      type: (r) => r.type || "application/octet-stream",
+    },
+    video: { name: (r, id) => r.name || `${id}.mp4`, type: () => "video/mp4" },
+  };
+
   /**
    * The stored bytes as a file for uploading. Null when there is no record,
    * no path, or the file is no longer there (the server answers it with an
@@ -217,38 +243,39 @@ export function createMediaStore(deps: MediaStoreDeps) {
   async function readForUpload(
     kind: MediaKind,
     id: string,
-    name: (found: MediaRecord) => string,
-    type: (found: MediaRecord) => string,
   ): Promise<File | null> {
     const found = await storedRecord(kind, id);
     if (!found) return null;
     const response = await deps.fetch(deps.fileUrl(found.path));
     if (!response.ok) return null;
     const blob = await response.blob();
-    return new File([blob], name(found), { type: type(found) });
+    return new File([blob], UPLOAD_AS[kind].name(found, id), {
+      type: UPLOAD_AS[kind].type(found),
+    });
   }
 
-  const readImageForUpload = (id: string) =>
-    readForUpload(
-      "image",
-      id,
-      (r) => r.name || `${id}.png`,
-      (r) => r.type || "image/png",
-    );
+  const readImageForUpload = (id: string) => readForUpload("image", id);
   const readAttachmentForUpload = (id: string) =>
-    readForUpload(
-      "attachment",
-      id,
-      (r) => r.name || id,
-      (r) => r.type || "application/octet-stream",
-    );
-  const readVideoForUpload = (id: string) =>
-    readForUpload(
-      "video",
-      id,
-      (r) => r.name || `${id}.mp4`,
-      () => "video/mp4",
-    );
+    readForUpload("attachment", id);
+  const readVideoForUpload = (id: string) => readForUpload("video", id);
+
+  /**
+   * A staged medium for the host to send from the disk (see the server
+   * client's upload): its path and the name and type the server is told.
+   * Null when there is no record or it names no file.
+   */
+  async function stagedForUpload(
+    kind: MediaKind,
+    id: string,
+  ): Promise<StagedUpload | null> {
+    const found = await storedRecord(kind, id);
+    if (!found) return null;
+    return {
+      stagedPath: found.path,
+      name: UPLOAD_AS[kind].name(found, id),
+      type: UPLOAD_AS[kind].type(found),
+    };
+  }
 
   /** Removes the stored file (ignoring any failure) and the record. */
   async function deleteMedia(kind: MediaKind, id: string): Promise<void> {
@@ -306,6 +333,7 @@ export function createMediaStore(deps: MediaStoreDeps) {
     readImageForUpload,
     readAttachmentForUpload,
     readVideoForUpload,
+    stagedForUpload,
     deleteImage,
     deleteAttachment,
     deleteVideo,

@@ -11,6 +11,9 @@ let token: string | null;
 
 const LIMITS = { requestMs: 300, uploadIdleMs: 300, noteMs: 300 };
 
+/** The host's answers to upload_media_file, and the arguments it was called with. */
+let hostUpload: { calls: unknown[]; answer: () => Promise<unknown> };
+
 function client(limits = LIMITS) {
   return createServerClient({
     storage: localStorage,
@@ -20,6 +23,11 @@ function client(limits = LIMITS) {
     },
     fetch: (input, init) => fetch(input, init),
     createXhr: () => new XMLHttpRequest(),
+    invoke: <T>(name: string, args?: object) => {
+      expect(name).toBe("upload_media_file");
+      hostUpload.calls.push(args);
+      return hostUpload.answer() as Promise<T>;
+    },
     limits,
   });
 }
@@ -37,6 +45,7 @@ async function deadBase(): Promise<string> {
 beforeEach(async () => {
   localStorage.clear();
   token = "T0k";
+  hostUpload = { calls: [], answer: () => Promise.reject("not expected") };
   server = await startTestServer();
   setApiBase(server.base);
 });
@@ -300,6 +309,77 @@ class ManualXhr {
   }
 }
 
+describe("uploads of staged files", () => {
+  const staged = {
+    stagedPath: "/data/videos/inspection_1.mp4",
+    name: "巡检.mp4",
+    type: "video/mp4",
+  };
+  const reply = (status: number, body: string) => () =>
+    Promise.resolve({ status, body });
+
+  it("has the host send the file from the disk with the target and the token", async () => {
+    hostUpload.answer = reply(
+      200,
+      '{"code":0,"data":{"url":"https://kb/f/1"}}',
+    );
+    expect(await client().uploadAttachment(staged, "  dam  ")).toBe(
+      "https://kb/f/1",
+    );
+    token = null;
+    writeLastTarget("publish", "canal", localStorage);
+    await client().uploadImage(staged);
+    expect(hostUpload.calls).toEqual([
+      {
+        url: `${server.base}/api/v1/upload/attachment`,
+        path: staged.stagedPath,
+        name: "巡检.mp4",
+        mime: "video/mp4",
+        bookIdentify: "dam",
+        token: "T0k",
+      },
+      {
+        url: `${server.base}/api/v1/upload/image`,
+        path: staged.stagedPath,
+        name: "巡检.mp4",
+        mime: "video/mp4",
+        bookIdentify: "canal",
+        token: "",
+      },
+    ]);
+  });
+
+  it("reads the server's answer by the upload's rules", async () => {
+    const cases: [() => Promise<unknown>, unknown][] = [
+      [reply(500, "<html>oops</html>"), new Error("Upload failed: 500")],
+      [reply(200, '{"code":401}'), new SessionExpiredError()],
+      [reply(200, '{"code":0,"data":{}}'), new Error("No URL in response")],
+      [
+        reply(200, '{"code":3,"message":"项目不存在"}'),
+        new Error("项目不存在"),
+      ],
+      [
+        () => Promise.reject("Failed to upload file: Operation too slow"),
+        new Error("Failed to upload file: Operation too slow"),
+      ],
+    ];
+    for (const [answer, failure] of cases) {
+      hostUpload.answer = answer;
+      await expect(client().uploadImage(staged, "dam")).rejects.toEqual(
+        failure,
+      );
+    }
+    expect(hostUpload.calls).toHaveLength(cases.length);
+  });
+
+  it("asks nothing of the host without a target", async () => {
+    await expect(client().uploadImage(staged, "  ")).rejects.toThrow(
+      "Book identify is required",
+    );
+    expect(hostUpload.calls).toEqual([]);
+  });
+});
+
 describe("the upload's idle limit", () => {
   afterEach(() => vi.useRealTimers());
 
@@ -312,6 +392,7 @@ describe("the upload's idle limit", () => {
       setToken: async () => {},
       fetch,
       createXhr: () => xhr as unknown as XMLHttpRequest,
+      invoke: () => Promise.reject("not expected"),
     });
     return { xhr, c };
   }

@@ -8,6 +8,7 @@
 // no byte has moved for a while (so a large video on a slow line still goes
 // through); the note request has a limit of its own.
 
+import type { StagedUpload } from "../media/store";
 import { getApiBase } from "./apiBase";
 import { readLastTarget } from "./history";
 import { SessionExpiredError, type BookInfo, type SessionState } from "./types";
@@ -38,12 +39,30 @@ export interface ServerAnswer {
 /** Bytes of the current upload sent so far, and its whole size. */
 export type UploadProgress = (sent: number, total: number) => void;
 
+/**
+ * What an upload sends: file contents the page holds, or a staged file that
+ * the host sends straight from the disk (the webview would hold a large video
+ * in memory twice over and send it a few megabytes a second).
+ */
+export type UploadSource = (Blob & { name?: string }) | StagedUpload;
+
+const isStaged = (source: UploadSource): source is StagedUpload =>
+  "stagedPath" in source;
+
+/** The host's answer to upload_media_file: the server's status and body as they came. */
+interface HostUploadAnswer {
+  status: number;
+  body: string;
+}
+
 export interface ServerClientDeps {
   storage: Pick<Storage, "getItem" | "setItem">;
   getToken(): string | null;
   setToken(token: string): Promise<void>;
   fetch: typeof fetch;
   createXhr(): XMLHttpRequest;
+  /** Runs a host command (upload_media_file for staged files); rejects with the host's error text. */
+  invoke<T>(name: string, args?: object): Promise<T>;
   limits?: Partial<{
     requestMs: number;
     uploadIdleMs: number;
@@ -210,13 +229,14 @@ export function createServerClient(deps: ServerClientDeps) {
    */
   function upload(
     path: string,
-    file: Blob & { name?: string },
+    file: UploadSource,
     identity: string | undefined,
     onProgress?: UploadProgress,
   ): Promise<string> {
     const target = (identity ?? readLastTarget("publish", deps.storage)).trim();
     if (target === "")
       return Promise.reject(new Error("Book identify is required"));
+    if (isStaged(file)) return uploadThroughHost(path, file, target);
     const form = new FormData();
     form.append("file", file, file.name ?? "file");
     form.append("book_identify", target);
@@ -264,6 +284,31 @@ export function createServerClient(deps: ServerClientDeps) {
     });
   }
 
+  /**
+   * The host posts the same multipart form from the disk, with the same idle
+   * limit, and hands back the server's answer for the same rules.
+   */
+  async function uploadThroughHost(
+    path: string,
+    file: StagedUpload,
+    target: string,
+  ): Promise<string> {
+    let answer: HostUploadAnswer;
+    try {
+      answer = await deps.invoke<HostUploadAnswer>("upload_media_file", {
+        url: url(path),
+        path: file.stagedPath,
+        name: file.name,
+        mime: file.type,
+        bookIdentify: target,
+        token: deps.getToken() ?? "",
+      });
+    } catch (err) {
+      throw new Error(typeof err === "string" ? err : String(err));
+    }
+    return uploadedUrl(answer.status, answer.body);
+  }
+
   /** The upload's answer rules; throws their failures. */
   function uploadedUrl(status: number, text: string): string {
     if (status < 200 || status > 299)
@@ -284,13 +329,13 @@ export function createServerClient(deps: ServerClientDeps) {
   }
 
   const uploadImage = (
-    file: Blob & { name?: string },
+    file: UploadSource,
     identity?: string,
     onProgress?: UploadProgress,
   ) => upload("/upload/image", file, identity, onProgress);
 
   const uploadAttachment = (
-    file: Blob & { name?: string },
+    file: UploadSource,
     identity?: string,
     onProgress?: UploadProgress,
   ) => upload("/upload/attachment", file, identity, onProgress);

@@ -73,6 +73,7 @@ function publisher() {
     setToken: async () => {},
     fetch: (input, init) => fetch(input, init),
     createXhr: () => new XMLHttpRequest(),
+    invoke: () => Promise.reject("the host is not used here"),
     limits: { requestMs: 300, uploadIdleMs: 300, noteMs: 300 },
   });
   return createPublisher({

@@ -12,11 +12,12 @@ import {
   type NoteRequest,
   type ServerAnswer,
   type UploadProgress,
+  type UploadSource,
 } from "./client";
 import { SessionExpiredError, type PublishResult } from "./types";
 
 type Upload = (
-  file: File,
+  file: UploadSource,
   identity: string,
   onProgress?: UploadProgress,
 ) => Promise<string>;
@@ -28,9 +29,9 @@ export interface PublishDeps {
   uploadAttachment: Upload;
   postNote(note: NoteRequest): Promise<ServerAnswer>;
   stageImageSource(source: string): Promise<string>;
-  readImageForUpload(id: string): Promise<File | null>;
-  readAttachmentForUpload(id: string): Promise<File | null>;
-  readVideoForUpload(id: string): Promise<File | null>;
+  readImageForUpload(id: string): Promise<UploadSource | null>;
+  readAttachmentForUpload(id: string): Promise<UploadSource | null>;
+  readVideoForUpload(id: string): Promise<UploadSource | null>;
   getDraft(id: string): Promise<StoredDraft | undefined>;
   saveDraft(draft: Draft): Promise<string>;
   logError(message: string, detail?: unknown): void;
@@ -191,7 +192,7 @@ export function notUploadedMessage(counts: Record<Kind, number>): string {
 }
 
 export function createPublisher(deps: PublishDeps): PublishDraft {
-  const reader: Record<Kind, (id: string) => Promise<File | null>> = {
+  const reader: Record<Kind, (id: string) => Promise<UploadSource | null>> = {
     image: deps.readImageForUpload,
     attachment: deps.readAttachmentForUpload,
     video: deps.readVideoForUpload,
