@@ -10,7 +10,7 @@ import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { installStubOpener, startDragSource } from "./lib/desktop.mjs";
 import { startServer } from "./lib/servers.mjs";
-import { editorText, seedDrafts, storedDrafts, tableRecords } from "./lib/page.mjs";
+import { editorText, seedDrafts, storedDrafts, tableRecords, waitForToast, watchToasts } from "./lib/page.mjs";
 
 // A 2×2 PNG, so the preview can draw it.
 const PNG = Buffer.from(
@@ -35,25 +35,6 @@ after(async () => {
   await display?.stop();
 });
 
-// Records every toast text shown from now on in window.__toasts.
-function watchToasts(target) {
-  return target.exec(() => {
-    window.__toasts = [];
-    const seen = () => {
-      for (const el of document.querySelectorAll('[role="status"]')) {
-        const text = el.textContent;
-        if (text && !window.__toasts.includes(text)) window.__toasts.push(text);
-      }
-    };
-    new MutationObserver(seen).observe(document.body, {
-      subtree: true,
-      childList: true,
-      characterData: true,
-    });
-  });
-}
-
-const waitForToast = (target, text) => target.waitFor((t) => window.__toasts.includes(t), { args: [text] });
 
 // Replaces the editor's text and puts the cursor at `cursor` (default: the end).
 function setEditor(target, text, cursor = text.length) {

@@ -4,7 +4,7 @@
 // owner is too large, hangs or goes away in the middle of a paste.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -12,7 +12,8 @@ import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep, toolsDir } from "./lib/app.mjs";
 import { track, killGroup } from "./lib/processes.mjs";
 import { startServer } from "./lib/servers.mjs";
-import { editorText, tableRecords } from "./lib/page.mjs";
+import { editorText, tableRecords, watchToasts, waitForToast as waitForAToast } from "./lib/page.mjs";
+import { clipboardOffers, xclipOwns as ownClipboard } from "./lib/clipboard.mjs";
 
 let display;
 let app;
@@ -31,7 +32,7 @@ before(async () => {
   display = await startDisplay();
   app = await launchApp({ display: display.display, profile: makeProfile() });
   server = await startServer({ "/pic.png": { type: "image/png", body: PNG } });
-  await watchToasts();
+  await watchToasts(app);
   // The first real click gives the web view the keyboard.
   await app.click(".cm-content");
 });
@@ -44,22 +45,7 @@ after(async () => {
 
 const x11 = () => ({ ...process.env, DISPLAY: display.display, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" });
 
-// Records every toast text shown from now on in window.__toasts.
-function watchToasts() {
-  return app.exec(() => {
-    window.__toasts = [];
-    const seen = () => {
-      for (const el of document.querySelectorAll('[role="status"]')) {
-        const text = el.textContent;
-        if (text && !window.__toasts.includes(text)) window.__toasts.push(text);
-      }
-    };
-    new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
-}
-
-const waitForToast = (text, timeout = 10000) =>
-  app.waitFor((t) => window.__toasts.includes(t), { args: [text], timeout });
+const waitForToast = (text, timeout = 10000) => waitForAToast(app, text, timeout);
 const clearToasts = () => app.exec(() => (window.__toasts = []));
 
 // Replaces the editor's text and selects from `anchor` to `head`.
@@ -90,36 +76,10 @@ async function waitForEditor(predicate, timeout = 10000) {
 
 const pressCtrlV = () => app.xdotool("key", "--clearmodifiers", "ctrl+v");
 
-// Waits until the clipboard offers `target` (asked the way any program asks).
-async function offered(target) {
-  for (let i = 0; i < 100; i++) {
-    try {
-      const targets = execFileSync("xclip", ["-selection", "clipboard", "-o", "-t", "TARGETS"], {
-        env: x11(),
-        encoding: "utf8",
-        stdio: ["ignore", "pipe", "ignore"],
-      });
-      if (targets.split("\n").includes(target)) return;
-    } catch {}
-    await sleep(50);
-  }
-  assert.fail(`the clipboard never offered ${target}`);
-}
+const offered = (target) => clipboardOffers(display.display, target);
 
 // xclip owns the clipboard with one target, as a screenshot tool does.
-async function xclipOwns(target, bytes) {
-  const file = path.join(app.profile.root, `clip-${Date.now()}`);
-  fs.writeFileSync(file, bytes);
-  const child = track(
-    spawn("xclip", ["-quiet", "-selection", "clipboard", "-t", target, "-i", file], {
-      env: x11(),
-      stdio: "ignore",
-      detached: true,
-    }),
-  );
-  await offered(target);
-  return { stop: () => killGroup(child) };
-}
+const xclipOwns = (target, bytes) => ownClipboard(display.display, app.profile.root, target, bytes);
 
 // The clipboard-owner tool offers several targets at once, as office
 // programs and file managers do.
