@@ -14,7 +14,7 @@ import {
   screenshotAlt,
 } from "../../lib/media/insertForms";
 import { insertAtCursor, type Notifier } from "./pasteFiles";
-import { stopTracking, trackRange, trackedRange } from "./pasteTracking";
+import { stopTracking, trackedRange, trackSelection } from "./pasteTracking";
 
 /** The answer of the host command paste_clipboard_media. */
 export type HostClipboardMedia =
@@ -90,12 +90,7 @@ export async function pasteFromHostClipboard(
   text: string,
   deps: HostClipboardDeps,
 ): Promise<void> {
-  const { from, to } = view.state.selection.main;
-  const ticket = trackRange(view, { from, to });
-  const forget = () => {
-    if (trackedRange(view.state, ticket))
-      view.dispatch({ effects: stopTracking(ticket) });
-  };
+  const { ticket, forget } = trackSelection(view);
   const insert = (block: string, message: string) => {
     // Another note is shown now: the links do not belong in it.
     if (!trackedRange(view.state, ticket)) return;

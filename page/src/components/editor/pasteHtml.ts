@@ -5,7 +5,7 @@ import { EditorSelection } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import type { PastedHtmlResult } from "../../lib/clipboard/convertPastedHtml";
 import type { Notifier } from "./pasteFiles";
-import { stopTracking, trackRange, trackedRange } from "./pasteTracking";
+import { stopTracking, trackedRange, trackSelection } from "./pasteTracking";
 
 export type HtmlConverter = (html: string) => Promise<PastedHtmlResult>;
 
@@ -15,12 +15,7 @@ export async function pasteHtmlIntoEditor(
   convert: HtmlConverter,
   notify: Notifier,
 ): Promise<void> {
-  const { from, to } = view.state.selection.main;
-  const ticket = trackRange(view, { from, to });
-  const forget = () => {
-    if (trackedRange(view.state, ticket))
-      view.dispatch({ effects: stopTracking(ticket) });
-  };
+  const { ticket, forget } = trackSelection(view);
   try {
     const { markdown, failedImages } = await convert(html);
     const range = trackedRange(view.state, ticket);

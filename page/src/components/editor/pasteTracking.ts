@@ -78,3 +78,20 @@ export function trackedRange(
 
 /** The effect that stops following a range (added to the transaction that uses it). */
 export const stopTracking = (id: number) => untrack.of(id);
+
+/**
+ * Starts following the main selection for a paste that finishes later;
+ * `forget` stops following it when the paste ends without using it.
+ */
+export function trackSelection(view: EditorView): {
+  ticket: number;
+  forget(): void;
+} {
+  const { from, to } = view.state.selection.main;
+  const ticket = trackRange(view, { from, to });
+  const forget = () => {
+    if (trackedRange(view.state, ticket))
+      view.dispatch({ effects: stopTracking(ticket) });
+  };
+  return { ticket, forget };
+}
