@@ -155,7 +155,7 @@ export class App {
         await http("POST", `${this.base}/element/${id}/click`, {});
         return;
       } catch (e) {
-        if (attempt >= 80 || !/not interactable|no such element|stale element|click intercepted/.test(e.message)) throw e;
+        if (attempt >= 40 || !/not interactable|no such element|stale element|click intercepted/.test(e.message)) throw e;
         await sleep(150);
       }
     }
