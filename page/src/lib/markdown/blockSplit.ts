@@ -17,8 +17,10 @@
  * lines together, which is always correct, only slower.
  *
  * It also collects what a block may need from the rest of the document: link
- * reference definitions (single-line form) and footnote labels.
+ * reference definitions and footnote labels.
  */
+
+import { readDefinitions, type DefinitionReader } from "./linkDefinitions";
 
 export interface MarkdownBlock {
   /** Source text of the block, without trailing blank lines. */
@@ -31,7 +33,7 @@ export interface MarkdownBlock {
 
 export interface SplitDocument {
   blocks: MarkdownBlock[];
-  /** Link reference definitions by normalized label, in the form `[label]: dest "title"`. */
+  /** Link reference definitions by normalized label, each as one line `[label]: <dest> "title"`; the first of a label counts. */
   definitions: Map<string, string>;
   /** Normalized labels of footnote definitions. */
   footnoteLabels: Set<string>;
@@ -92,8 +94,6 @@ const MARKUP = /<!--|-->|<(\/?)([A-Za-z][A-Za-z0-9-]*)(?:[\s/][^<>]*?)?(\/?)>/g;
 const HTML_LINE_START = /^ {0,3}</;
 const CODE_SPAN = /(`+)[^`]*?\1/g;
 
-const LINK_DEFINITION =
-  /^ {0,3}\[((?:[^[\]\\]|\\.){1,999})\]:[ \t]*(<[^<>\n]*>|[^\s<>]\S*)(?:[ \t]+("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|\((?:[^()\\]|\\.)*\)))?[ \t]*\r?$/;
 const FOOTNOTE_DEFINITION = /^[ \t>]*\[\^([^\]\s]+)\]:/;
 
 /** Label normalization as Markdown parsers compare reference labels. */
@@ -198,7 +198,15 @@ class OpenElements {
   }
 }
 
-export function splitMarkdownBlocks(text: string): SplitDocument {
+/**
+ * Splits `text` into blocks. `definitionsOf` reads the link reference
+ * definitions of a block (a caller that splits often may remember them per
+ * block text).
+ */
+export function splitMarkdownBlocks(
+  text: string,
+  definitionsOf: DefinitionReader = readDefinitions,
+): SplitDocument {
   const blocks: MarkdownBlock[] = [];
   const definitions = new Map<string, string>();
   const footnoteLabels = new Set<string>();
@@ -214,7 +222,6 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
   let lastContentEnd = 0; // char offset just past the last non-blank line
   let lastContentLine = 0;
   let previousBlank = true;
-  let previousDefinition = false;
 
   const closeBlock = () => {
     if (blockStart === -1) return;
@@ -236,7 +243,6 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
 
     if (isBlank(line)) {
       previousBlank = true;
-      previousDefinition = false;
       htmlUntilBlank = false;
     } else {
       const inCode = fence !== null || htmlEnd !== null;
@@ -257,10 +263,8 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
 
       if (fence) {
         if (closesFence(line, fence)) fence = null;
-        previousDefinition = false;
       } else if (htmlEnd) {
         if (htmlEnd.test(line)) htmlEnd = null;
-        previousDefinition = false;
       } else if (htmlUntilBlank) {
         openElements.scan(line);
       } else {
@@ -277,21 +281,6 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
           }
           if (indent === 0 && LIST_MARKER.test(line)) inList = true;
 
-          let isDefinition = false;
-          if (previousBlank || previousDefinition) {
-            const def = LINK_DEFINITION.exec(line);
-            if (def && def[1][0] !== "^" && def[1].trim() !== "") {
-              isDefinition = true;
-              const label = normalizeLabel(def[1]);
-              if (!definitions.has(label)) {
-                definitions.set(
-                  label,
-                  `[${def[1]}]: ${def[2]}${def[3] ? ` ${def[3]}` : ""}`,
-                );
-              }
-            }
-          }
-          previousDefinition = isDefinition;
           if (line.indexOf("[^") !== -1) {
             const note = FOOTNOTE_DEFINITION.exec(line);
             if (note) footnoteLabels.add(normalizeLabel(note[1]));
@@ -310,6 +299,11 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
     lastContentLine = lineNumber;
   }
   closeBlock();
+  for (const block of blocks) {
+    for (const [label, line] of definitionsOf(block.text)) {
+      if (!definitions.has(label)) definitions.set(label, line);
+    }
+  }
   return {
     blocks,
     definitions,
@@ -318,7 +312,8 @@ export function splitMarkdownBlocks(text: string): SplitDocument {
   };
 }
 
-const BRACKETED = /\[([^[\]]{1,999})\]/g;
+// A label may hold escaped brackets and line endings.
+const BRACKETED = /\[((?:[^[\]\\]|\\[^]){1,999})\]/g;
 const FOOTNOTE_CALL = /\[\^([^\]\s]+)\]/g;
 
 /**

@@ -12,7 +12,12 @@ import {
   type Options as FromMarkdownOptions,
 } from "mdast-util-from-markdown";
 import { gfmFromMarkdown } from "mdast-util-gfm";
-import { toHast, type State } from "mdast-util-to-hast";
+import {
+  defaultHandlers,
+  toHast,
+  type Handlers,
+  type State,
+} from "mdast-util-to-hast";
 import { gfmAutolinkLiteral } from "micromark-extension-gfm-autolink-literal";
 import { gfmFootnote } from "micromark-extension-gfm-footnote";
 import { gfmStrikethrough } from "micromark-extension-gfm-strikethrough";
@@ -21,6 +26,10 @@ import { gfmTaskListItem } from "micromark-extension-gfm-task-list-item";
 import { normalizeUri } from "micromark-util-sanitize-uri";
 import { lineEndingsToBreaks } from "./lineBreaks";
 import { applyRawHtmlRules } from "./rawHtmlRules";
+import {
+  joinProtocolAutolinks,
+  mayHoldProtocolAutolinks,
+} from "./protocolAutolinks";
 import { parseSimpleBlock } from "./simpleBlock";
 import { simpleRawHtml } from "./simpleRawHtml";
 import { applyUrlFilter } from "./urlFilter";
@@ -92,7 +101,8 @@ function extensionsFor(source: string): {
   };
 }
 
-function parseGeneral(source: string): MdastRoot {
+/** Parses Markdown with the GFM extensions its text can use. */
+export function parseGeneral(source: string): MdastRoot {
   const extensions = extensionsFor(source);
   return fromMarkdown(source, {
     extensions: extensions.micromark,
@@ -155,14 +165,20 @@ export function parseBlock(
       for (const transform of autolinkTransforms) transform(simple);
     }
   } else if (context !== "") {
-    // Link definitions stay: the converter looks references up in the tree.
-    mdast.children = mdast.children.filter(
-      (child) =>
-        child.type === "definition" ||
-        !child.position ||
-        child.position.start.line <= lineCount,
+    // Link definitions stay: the converter looks references up in the tree
+    // and takes the first of a label. Those from the context go first: they
+    // are the document's first of their label, which a definition in the
+    // block may repeat.
+    const own = mdast.children.filter(
+      (child) => !child.position || child.position.start.line <= lineCount,
     );
+    const kept = new Set(own);
+    const given = mdast.children.filter(
+      (child) => child.type === "definition" && !kept.has(child),
+    );
+    mdast.children = [...given, ...own];
   }
+  if (mayHoldProtocolAutolinks(source)) joinProtocolAutolinks(mdast);
   lineEndingsToBreaks(mdast);
   const footnoteCalls: string[] = [];
   const footnoteDefinitions: FootnoteDefinition[] = [];
@@ -183,6 +199,15 @@ export interface FootnoteNumber {
 }
 
 const CLOBBER = "user-content-";
+
+/**
+ * A code span keeps its spaces also right after a line break: the converter
+ * trims white space at the start of whatever follows a break, but leaves
+ * alone content handed back as a list.
+ */
+const inlineCode: Handlers["inlineCode"] = (state, node) => [
+  defaultHandlers.inlineCode(state, node),
+];
 
 function safeFootnoteId(identifier: string): string {
   return normalizeUri(identifier.toLowerCase());
@@ -248,8 +273,8 @@ export function blockToHast(
     allowDangerousHtml: true,
     handlers:
       block.footnoteCalls.length > 0
-        ? { footnoteReference: footnoteCallHandler(numbers) }
-        : undefined,
+        ? { inlineCode, footnoteReference: footnoteCallHandler(numbers) }
+        : { inlineCode },
   }) as HastRoot;
   return finishHtml(tree, block.hasHtml, block.source, generalHtml);
 }
@@ -288,6 +313,7 @@ export function footnoteSection(
   };
   const tree = toHast(standIn, {
     allowDangerousHtml: true,
+    handlers: { inlineCode },
     footnoteLabel: "Footnotes",
     footnoteLabelProperties: {},
     clobberPrefix: CLOBBER,

@@ -2,6 +2,11 @@ import type { Element, Root as HastRoot } from "hast";
 import type { FootnoteDefinition } from "mdast";
 import { blockContext, splitMarkdownBlocks } from "./blockSplit";
 import {
+  mayDefine,
+  readDefinitions,
+  type LinkDefinition,
+} from "./linkDefinitions";
+import {
   blockToHast,
   footnoteSection,
   parseBlock,
@@ -84,10 +89,26 @@ export class PreviewDocument {
     parsedUpTo: number;
   } | null = null;
 
-  /** The body split into blocks; the same body is split once however often it is rendered. */
+  /** Link reference definitions of the last body's blocks, by block text. */
+  private definitions = new Map<string, readonly LinkDefinition[]>();
+
+  /**
+   * The body split into blocks; the same body is split once however often it
+   * is rendered. The definitions of a block are read once while its text
+   * stays the same.
+   */
   private splitBody(body: string) {
     if (this.split?.body !== body) {
-      const doc = splitMarkdownBlocks(body);
+      const known = this.definitions;
+      const current = new Map<string, readonly LinkDefinition[]>();
+      const doc = splitMarkdownBlocks(body, (block) => {
+        if (!mayDefine(block)) return [];
+        let found = current.get(block) ?? known.get(block);
+        if (!found) found = readDefinitions(block);
+        current.set(block, found);
+        return found;
+      });
+      this.definitions = current;
       this.split = {
         body,
         doc,
