@@ -14,8 +14,9 @@ type Element = DefaultTreeAdapterMap["element"];
 
 /**
  * What the preview draws differently from plain CommonMark/GFM HTML on
- * purpose, each with the reason. `expected` and `drawn` say which side the
- * evening-out applies to (the preview's output, the reference, or both).
+ * purpose, each with the reason. A row without examples is evened out by
+ * `comparableHtml` for every example; a row with examples names those that
+ * cannot be evened out and so are expected to differ.
  */
 export interface DeliberateDifference {
   what: string;
