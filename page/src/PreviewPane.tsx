@@ -4,7 +4,10 @@
 
 import { MarkdownPreview } from "./components/preview/MarkdownPreview";
 import { localMediaViews } from "./components/media";
+import { LazyMindMapBlock } from "./components/mindmap/LazyMindMapBlock";
 import type { PreviewSlotProps } from "./shell/types";
+
+const previewViews = { ...localMediaViews, MindMap: LazyMindMapBlock };
 
 export default function PreviewPane(props: PreviewSlotProps) {
   return (
@@ -12,7 +15,7 @@ export default function PreviewPane(props: PreviewSlotProps) {
       body={props.body}
       darkMode={props.dark}
       highlight={props.highlight}
-      mediaComponents={localMediaViews}
+      mediaComponents={previewViews}
     />
   );
 }

@@ -51,6 +51,16 @@ describe("mind-map tree", () => {
       "---\ntitle: 标题\nother: 1\n---\n# A\n# B",
       ["标题", ["A", "B"]],
     ],
+    [
+      "front matter is removed even without a title; its other settings are not applied",
+      "---\nmarkmap:\n  htmlParser:\n    selector: h1\n---\n# A\n## B",
+      ["A", ["B"]],
+    ],
+    [
+      "a title does not replace a root's own text",
+      "---\ntitle: 标题\n---\n# A\n## B",
+      ["A", ["B"]],
+    ],
   ])("%s", (_name, code, expected) => {
     expect(shape(buildMindMapTree(code))).toEqual(expected);
   });

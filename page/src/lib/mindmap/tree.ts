@@ -1,6 +1,6 @@
 import { Transformer, type ITransformResult } from "markmap-lib/no-plugins";
-import { pluginFrontmatter } from "markmap-lib/plugins";
 import { checkboxPlugin } from "./checkbox";
+import { frontmatterPlugin } from "./frontmatter";
 import { cleanNodeHtml } from "./nodeHtml";
 
 // Only the plugins that work offline: TeX and code highlighting would load
@@ -9,7 +9,7 @@ import { cleanNodeHtml } from "./nodeHtml";
 let transformer: Transformer | null = null;
 
 function sharedTransformer(): Transformer {
-  transformer ??= new Transformer([pluginFrontmatter, checkboxPlugin]);
+  transformer ??= new Transformer([frontmatterPlugin, checkboxPlugin]);
   return transformer;
 }
 
