@@ -19,6 +19,7 @@ import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
 import { AccountControls } from "./components/projectbar/AccountControls";
 import { SettingsButton } from "./components/projectbar/SettingsButton";
 import { SettingsDialog } from "./components/dialogs/SettingsDialog";
+import { AboutDialog } from "./components/dialogs/AboutDialog";
 import { loadAllLists, saveList } from "./lib/classification";
 import { pasteAndDrop } from "./components/editor/pasteDrop";
 import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
@@ -133,6 +134,7 @@ const slots: Partial<ShellSlots> = {
   sidebar: Sidebar,
   preview: Preview,
   settingsDialog: SettingsDialog,
+  aboutDialog: AboutDialog,
 };
 
 const storeList = (kind: ClassificationListKind, list: string[]) =>

@@ -1,6 +1,10 @@
 import { describe, expect, it } from "vitest";
 import {
+  addListEntry,
   initialProject,
+  listEditorTexts,
+  PROJECT_SECTION_TEXTS,
+  removeListEntry,
   LAST_PROJECT_KEY,
   LIST_DEFAULTS,
   loadAllLists,
@@ -76,4 +80,54 @@ describe("classification lists", () => {
       expect(initialProject(projects, memoryStorage(entries))).toBe(expected);
     },
   );
+});
+
+describe("adding and removing list entries", () => {
+  const disciplines = listEditorTexts("专业");
+  it.each<[string, string[], string, string[] | null, string]>([
+    ["a blank entry", ["水工"], "   ", null, "请输入专业"],
+    ["an entry already listed", ["水工", "机电"], "水工", null, "该专业已存在"],
+    ["a listed entry with spaces", ["水工"], " 水工\t", null, "该专业已存在"],
+    [
+      "a new entry, trimmed",
+      ["水工"],
+      "  岩土 ",
+      ["水工", "岩土"],
+      "已添加专业",
+    ],
+    [
+      "an entry differing in case",
+      ["BIM"],
+      "bim",
+      ["BIM", "bim"],
+      "已添加专业",
+    ],
+    ["to an empty list", [], "岩土", ["岩土"], "已添加专业"],
+  ])("%s", (_name, list, typed, expected, message) => {
+    const before = [...list];
+    const result = addListEntry(list, typed, disciplines);
+    expect(result.message).toBe(message);
+    expect(result.ok ? result.list : null).toEqual(expected);
+    expect(list).toEqual(before);
+  });
+
+  it("words the projects section apart from the titled sections", () => {
+    expect(addListEntry([], "", PROJECT_SECTION_TEXTS).message).toBe(
+      "请输入项目名称",
+    );
+    expect(listEditorTexts("标段")).toEqual({
+      label: "标段",
+      placeholder: "输入新标段",
+      emptyEntry: "请输入标段",
+      duplicate: "该标段已存在",
+      added: "已添加标段",
+      emptyHint: "暂无标段，请在上方添加。",
+      explanation: "会同步到顶部「标段」下拉框，用于新建笔记时选择。",
+    });
+  });
+
+  it("removes an entry and keeps the order of the rest", () => {
+    expect(removeListEntry(["甲", "乙", "丙"], "乙")).toEqual(["甲", "丙"]);
+    expect(removeListEntry(["甲"], "甲")).toEqual([]);
+  });
 });

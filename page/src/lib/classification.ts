@@ -142,3 +142,67 @@ export function initialProject(
   if (last) return last;
   return projects[0] ?? "";
 }
+
+/** The texts of one list section of the settings dialog. */
+export interface ListSectionTexts {
+  label: string;
+  placeholder: string;
+  emptyEntry: string;
+  duplicate: string;
+  added: string;
+  emptyHint: string;
+  explanation: string;
+}
+
+/** The projects section's own texts. */
+export const PROJECT_SECTION_TEXTS: ListSectionTexts = {
+  label: "项目列表",
+  placeholder: "输入新项目名称",
+  emptyEntry: "请输入项目名称",
+  duplicate: "该项目已存在",
+  added: "已添加项目",
+  emptyHint: "暂无项目，请在上方添加。",
+  explanation:
+    "项目列表会同步到顶部项目选择下拉框，用于新建笔记时选择所属项目。",
+};
+
+/** The texts of a list section named by its title (阶段, 标段, 专业). */
+export function listEditorTexts(title: string): ListSectionTexts {
+  return {
+    label: title,
+    placeholder: `输入新${title}`,
+    emptyEntry: `请输入${title}`,
+    duplicate: `该${title}已存在`,
+    added: `已添加${title}`,
+    emptyHint: `暂无${title}，请在上方添加。`,
+    explanation: `会同步到顶部「${title}」下拉框，用于新建笔记时选择。`,
+  };
+}
+
+export type ListAddition =
+  | { ok: true; list: string[]; message: string }
+  | { ok: false; message: string };
+
+/**
+ * Adds the typed text, trimmed, at the end of the list. Blank text and text
+ * equal (case included) to an entry already listed are refused with the
+ * section's notice.
+ */
+export function addListEntry(
+  list: readonly string[],
+  typed: string,
+  texts: ListSectionTexts,
+): ListAddition {
+  const entry = typed.trim();
+  if (entry === "") return { ok: false, message: texts.emptyEntry };
+  if (list.includes(entry)) return { ok: false, message: texts.duplicate };
+  return { ok: true, list: [...list, entry], message: texts.added };
+}
+
+/** The list without the entry (every copy of it). */
+export function removeListEntry(
+  list: readonly string[],
+  entry: string,
+): string[] {
+  return list.filter((item) => item !== entry);
+}

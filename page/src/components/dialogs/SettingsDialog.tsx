@@ -8,6 +8,8 @@ import { getServerAddress, saveServerAddress } from "../../lib/server/apiBase";
 import type { SettingsDialogSlotProps } from "../../shell/types";
 import { DialogBox } from "./DialogBox";
 import { ServerAddressSection } from "./ServerAddressSection";
+import { ListEditor, ListSection } from "./ListSection";
+import { PROJECT_SECTION_TEXTS } from "../../lib/classification";
 import "./dialogBox.css";
 
 /**
@@ -25,7 +27,13 @@ const toastNotify = {
 };
 
 export function SettingsDialog(props: SettingsDialogProps) {
-  const { close, storage = localStorage, notify = toastNotify } = props;
+  const {
+    lists,
+    setList,
+    close,
+    storage = localStorage,
+    notify = toastNotify,
+  } = props;
   const [address, setAddress] = useState(() => getServerAddress(storage));
 
   const save = () => {
@@ -49,7 +57,31 @@ export function SettingsDialog(props: SettingsDialogProps) {
           storage={storage}
           notifyError={notify.error}
         />
-        {/* The classification list sections (props.lists, props.setList) go here. */}
+        {/* Each list change is stored at once, whatever closes the dialog. */}
+        <ListSection
+          texts={PROJECT_SECTION_TEXTS}
+          items={lists.projects}
+          onChange={(list) => setList("projects", list)}
+          notify={notify}
+        />
+        <ListEditor
+          title="阶段"
+          items={lists.phases}
+          onChange={(list) => setList("phases", list)}
+          notify={notify}
+        />
+        <ListEditor
+          title="标段"
+          items={lists.bidSections}
+          onChange={(list) => setList("bidSections", list)}
+          notify={notify}
+        />
+        <ListEditor
+          title="专业"
+          items={lists.disciplines}
+          onChange={(list) => setList("disciplines", list)}
+          notify={notify}
+        />
         <button type="button" className="kp-primary-button" onClick={save}>
           保存
         </button>
