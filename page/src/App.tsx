@@ -7,6 +7,7 @@ import { AppShell } from "./AppShell";
 import type {
   ClassificationListKind,
   MetadataBarSlotProps,
+  PresentationSlotProps,
   PreviewSlotProps,
   ShellSlots,
   SidebarSlotProps,
@@ -27,6 +28,7 @@ import { AttachmentInsertDialog } from "./components/dialogs/AttachmentInsertDia
 import { WebPageEmbedDialog } from "./components/dialogs/WebPageEmbedDialog";
 import { pickAndStageVideo } from "./lib/media";
 import { insertPickedVideo } from "./lib/media/videoAction";
+import { splitSlides } from "./lib/slides";
 
 function MetadataBar(props: MetadataBarSlotProps) {
   const { meta, setMeta, lists, account } = props;
@@ -128,11 +130,36 @@ function Preview(props: PreviewSlotProps) {
   );
 }
 
+const PresentationView = lazy(
+  () => import("./components/presentation/PresentationView"),
+);
+
+function Presentation(props: PresentationSlotProps) {
+  // Until the view has loaded, a plain layer already covers the window.
+  return (
+    <Suspense
+      fallback={
+        <div
+          style={{
+            position: "fixed",
+            inset: 0,
+            zIndex: 60,
+            background: props.dark ? "#1e1e1e" : "#ffffff",
+          }}
+        />
+      }
+    >
+      <PresentationView {...props} />
+    </Suspense>
+  );
+}
+
 const slots: Partial<ShellSlots> = {
   metadataBar: MetadataBar,
   toolbar: Toolbar,
   sidebar: Sidebar,
   preview: Preview,
+  presentation: Presentation,
   settingsDialog: SettingsDialog,
   aboutDialog: AboutDialog,
 };
@@ -147,6 +174,7 @@ export function App() {
       loadClassificationLists={() => loadAllLists()}
       storeClassificationList={storeList}
       pasteAndDrop={pasteAndDrop}
+      splitSlides={splitSlides}
     />
   );
 }
