@@ -81,24 +81,20 @@ export function AboutDialog({
 }: AboutDialogProps) {
   const [dirs, setDirs] = useState<DataDirs | null>(null);
 
-  // Asked once per opening; a failure is only logged and the lines keep
-  // showing that they load.
+  // Asked once per opening (the props the dialog opened with); a failure is
+  // only logged and the lines keep showing that they load.
   useEffect(() => {
     let open = true;
     invoke("get_data_dirs").then(
       (answer) => {
-        if (!open) return;
-        if (isDataDirs(answer)) setDirs(answer);
-        else logError("获取数据目录失败", answer);
+        if (!isDataDirs(answer)) logError("获取数据目录失败", answer);
+        else if (open) setDirs(answer);
       },
-      (error: unknown) => {
-        if (open) logError("获取数据目录失败", failureText(error));
-      },
+      (error: unknown) => logError("获取数据目录失败", failureText(error)),
     );
     return () => {
       open = false;
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const openFolder = (path: string) => {
