@@ -177,7 +177,8 @@ describe("block-wise rendering", () => {
         serialize(renderWhole(body), 0),
     );
     expect(differing).toEqual([]);
-  });
+    // About 1,300 bodies rendered twice: seconds on a loaded machine.
+  }, 60_000);
 
   it("renders random mixes of constructs exactly as the whole body", () => {
     // Pieces that open, continue or close constructs reaching over blank lines.
