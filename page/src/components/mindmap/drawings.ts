@@ -15,10 +15,10 @@ export const drawingKey = (code: string, height: number) =>
 
 /*
  * The preview re-creates its blocks when its renderers change (a theme
- * switch does that). A block that leaves hands its drawing over here; a
- * block with the same text and height mounted in the same commit takes it
- * back, so folds, zoom and pan survive. A drawing nobody takes is destroyed
- * on the next task.
+ * switch does that) and when a block's text changes. A block that leaves
+ * hands its drawing over here; a block mounted in the same commit takes it
+ * back, so a theme switch keeps folds, zoom and pan. A drawing nobody takes
+ * is destroyed on the next task.
  */
 const handedOver = new Map<string, Drawing[]>();
 
@@ -39,10 +39,18 @@ export function handOver(drawing: Drawing): void {
   }, 0);
 }
 
+/**
+ * A drawing handed over in this task: the one drawn for `key` if there is
+ * one, else any other. The preview also re-creates a block whose text
+ * changed; taking over the old block's drawing lets the viewer animate to the
+ * new tree instead of building a new drawing.
+ */
 export function takeOver(key: string): Drawing | null {
-  const waiting = handedOver.get(key);
-  const drawing = waiting?.shift() ?? null;
-  if (waiting && waiting.length === 0) handedOver.delete(key);
+  const exact = handedOver.has(key) ? key : handedOver.keys().next().value;
+  if (exact === undefined) return null;
+  const waiting = handedOver.get(exact)!;
+  const drawing = waiting.shift() ?? null;
+  if (waiting.length === 0) handedOver.delete(exact);
   return drawing;
 }
 
