@@ -19,38 +19,50 @@ const HEADING = /^(#{1,6})\s([\s\S]+)$/;
  */
 export function scanHeadings(text: string): HeadingEntry[] {
   const entries: HeadingEntry[] = [];
+  let number = 0;
+  for (const { line, fenced } of linesWithFences(text)) {
+    number += 1;
+    if (fenced || line[0] !== "#") continue;
+    const heading = HEADING.exec(line.replace(CODE_SPAN, ""));
+    if (heading)
+      entries.push({
+        level: heading[1].length,
+        text: heading[2].trim(),
+        line: number,
+      });
+  }
+  return entries;
+}
+
+/**
+ * Each line of a body ("\n"-separated, as given) with whether it belongs to a
+ * fenced block, its fence lines included (a line ending in "\r" counts as
+ * without it). A fence that is never closed runs to the end of the body.
+ */
+export function* linesWithFences(
+  text: string,
+): Generator<{ line: string; fenced: boolean }> {
   let fenceChar = "";
   let fenceLength = 0;
-  const lines = text.split("\n");
-  for (let i = 0; i < lines.length; i++) {
-    const line = lines[i];
-    const fence = FENCE.exec(line);
+  for (const line of text.split("\n")) {
+    const fence = FENCE.exec(line.endsWith("\r") ? line.slice(0, -1) : line);
     if (fenceLength > 0) {
       if (
         fence &&
         fence[1][0] === fenceChar &&
         fence[1].length >= fenceLength &&
         fence[2].trim() === ""
-      ) {
+      )
         fenceLength = 0;
-      }
-      continue;
-    }
-    if (fence) {
+      yield { line, fenced: true };
+    } else if (fence) {
       fenceChar = fence[1][0];
       fenceLength = fence[1].length;
-      continue;
+      yield { line, fenced: true };
+    } else {
+      yield { line, fenced: false };
     }
-    if (line[0] !== "#") continue;
-    const heading = HEADING.exec(line.replace(CODE_SPAN, ""));
-    if (heading)
-      entries.push({
-        level: heading[1].length,
-        text: heading[2].trim(),
-        line: i + 1,
-      });
   }
-  return entries;
 }
 
 /** True when the entry is followed by an entry of a deeper level. */

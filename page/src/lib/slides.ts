@@ -1,6 +1,8 @@
 // Cutting a note into slides at its level-1 and level-2 headings, and the
 // list of those headings with the slide each one opens.
 
+import { linesWithFences } from "./outline";
+
 /** One level-1 or level-2 heading and the slide it opens. */
 export interface SlideHeading {
   /** Index, from 0, of the slide the heading opens. */
@@ -10,7 +12,6 @@ export interface SlideHeading {
   level: 1 | 2;
 }
 
-const FENCE = /^ {0,3}(`{3,}|~{3,})(.*)$/;
 const SLIDE_HEADING = /^(#{1,2})\s([\s\S]*)$/;
 
 interface SlideLine {
@@ -21,27 +22,9 @@ interface SlideLine {
 
 /** Walks the lines, marking the ones that start a slide; fenced blocks never do. */
 function* slideLines(text: string): Generator<SlideLine> {
-  let fenceChar = "";
-  let fenceLength = 0;
-  for (const raw of text.split("\n")) {
+  for (const { line: raw, fenced } of linesWithFences(text)) {
     const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
-    const fence = FENCE.exec(line);
-    if (fenceLength > 0) {
-      if (
-        fence &&
-        fence[1][0] === fenceChar &&
-        fence[1].length >= fenceLength &&
-        fence[2].trim() === ""
-      )
-        fenceLength = 0;
-      yield { line, heading: null };
-    } else if (fence) {
-      fenceChar = fence[1][0];
-      fenceLength = fence[1].length;
-      yield { line, heading: null };
-    } else {
-      yield { line, heading: SLIDE_HEADING.exec(line) };
-    }
+    yield { line, heading: fenced ? null : SLIDE_HEADING.exec(line) };
   }
 }
 
