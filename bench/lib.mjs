@@ -47,3 +47,13 @@ export function commName(pid) {
 }
 
 export const fmt = (x, digits = 1) => Number(x).toFixed(digits);
+
+// The kernel's CPU-time file of the web process's main thread of `app`.
+export function webMainThread(app) {
+  const pid = processTree(app.child.pid).find((p) => commName(p).startsWith("WebKitWebProces"));
+  if (!pid) throw new Error("no web process found");
+  return `/proc/${pid}/task/${pid}/schedstat`;
+}
+
+// Milliseconds of CPU time a thread has used, from its schedstat file.
+export const cpuMs = (statFile) => Number(fs.readFileSync(statFile, "utf8").split(" ")[0]) / 1e6;

@@ -4,11 +4,10 @@
 // back, so a new map is built). Both are typed with real keys; each is timed
 // from the key to the changed drawing, and charged with the web process's
 // main-thread CPU time until the map's 300 ms animation has settled.
-import fs from "node:fs";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, sleep } from "../e2e/lib/app.mjs";
 import { seedDrafts, openDraftByTitle } from "../e2e/lib/page.mjs";
-import { median, fmt, processTree, commName } from "./lib.mjs";
+import { median, fmt, webMainThread, cpuMs } from "./lib.mjs";
 
 const RUNS = Number(process.env.BENCH_RUNS || 5);
 const SETTLE_MS = 700;
@@ -25,15 +24,6 @@ function mapBody() {
   return lines.join("\n");
 }
 
-function webMainThread(app) {
-  const pid = processTree(app.child.pid).find((p) =>
-    commName(p).startsWith("WebKitWebProces"),
-  );
-  if (!pid) throw new Error("no web process found");
-  return `/proc/${pid}/task/${pid}/schedstat`;
-}
-const cpuMs = (file) =>
-  Number(fs.readFileSync(file, "utf8").split(" ")[0]) / 1e6;
 
 // Sends keys, waits for `done` in the page, then for the animation to settle.
 async function measure(app, stat, keys, done, args = []) {

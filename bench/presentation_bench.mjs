@@ -3,25 +3,15 @@
 // main-thread CPU time until the page is quiet again, against the main
 // preview's first screen of the same note (from the click on 预览 to its first
 // section drawn). Prints figures and ratios; asserts nothing.
-import fs from "node:fs";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, sleep } from "../e2e/lib/app.mjs";
 import { seedDrafts, openDraftByTitle } from "../e2e/lib/page.mjs";
 import { mixedNote } from "./mixed_note.mjs";
-import { median, fmt, processTree, commName } from "./lib.mjs";
+import { median, fmt, webMainThread, cpuMs } from "./lib.mjs";
 
 const RUNS = Number(process.env.BENCH_RUNS || 5);
 const SETTLE_MS = 1500;
 
-function webMainThread(app) {
-  const pid = processTree(app.child.pid).find((p) =>
-    commName(p).startsWith("WebKitWebProces"),
-  );
-  if (!pid) throw new Error("no web process found");
-  return `/proc/${pid}/task/${pid}/schedstat`;
-}
-const cpuMs = (file) =>
-  Number(fs.readFileSync(file, "utf8").split(" ")[0]) / 1e6;
 
 // Clicks `selector`, waits for `done` in the page, then lets the page settle.
 async function measure(app, stat, selector, done) {

@@ -10,23 +10,15 @@
 // collection). Keys go out every 40 ms; a keystroke that needs more than that
 // shows as 40 ms in its own window and spills into the next ones. The longest
 // task is the longest interval between two animation frames while typing.
-import fs from "node:fs";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, sleep } from "../e2e/lib/app.mjs";
 import { seedDrafts, openDraftByTitle } from "../e2e/lib/page.mjs";
-import { percentile, fmt, processTree, commName } from "./lib.mjs";
+import { percentile, fmt, webMainThread, cpuMs } from "./lib.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 
 const KEYS = Number(process.env.BENCH_KEYS || 60);
 const SPACING_MS = 40; // 25 keys a second: a fast typist's burst
 
-function webProcessMainThread(app) {
-  const pid = processTree(app.child.pid).find((p) => commName(p).startsWith("WebKitWebProces"));
-  if (!pid) throw new Error("no web process found");
-  return `/proc/${pid}/task/${pid}/schedstat`;
-}
-
-const cpuMs = (statFile) => Number(fs.readFileSync(statFile, "utf8").split(" ")[0]) / 1e6;
 
 async function startFrameWatch(app) {
   await app.exec(() => {
@@ -70,7 +62,7 @@ try {
   await seedDrafts(app, [{ body: "# Big note\n" + body }]);
   await openDraftByTitle(app, "Big note");
   await sleep(1000);
-  const statFile = webProcessMainThread(app);
+  const statFile = webMainThread(app);
   // The click lands in the middle of the editor's content: mid-note.
   const closed = await typeKeys(app, statFile, ".cm-content");
   console.log(report("editor, preview closed", closed));
