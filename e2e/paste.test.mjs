@@ -85,7 +85,7 @@ const xclipOwns = (target, bytes) => ownClipboard(display.display, app.profile.r
 // programs and file managers do.
 async function toolOwns(offers, options = []) {
   const child = track(
-    spawn(path.join(toolsDir, "kp_clipboard_owner"), [...options, ...offers.map(([t, spec]) => `${t}=${spec}`)], {
+    spawn(path.join(toolsDir, "kp_clipboard_owner"), [...options, ...offers.map(([t, source]) => `${t}=${source}`)], {
       env: x11(),
       stdio: ["ignore", "pipe", "inherit"],
       detached: true,

@@ -41,18 +41,18 @@ static char* saver_for(const char* mime) {
   return found;
 }
 
-static gboolean load_offer(Offer* offer, const char* spec) {
+static gboolean load_offer(Offer* offer, const char* source) {
   GError* error = NULL;
   gboolean ok;
-  if (g_str_has_prefix(spec, "convert:")) {
+  if (g_str_has_prefix(source, "convert:")) {
     char* saver = saver_for(offer->target);
-    GdkPixbuf* picture = gdk_pixbuf_new_from_file(spec + strlen("convert:"), &error);
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(source + strlen("convert:"), &error);
     ok = saver && picture &&
          gdk_pixbuf_save_to_buffer(picture, &offer->bytes, &offer->length, saver, &error, NULL);
     g_free(saver);
     if (picture) g_object_unref(picture);
   } else {
-    ok = g_file_get_contents(spec, &offer->bytes, &offer->length, &error);
+    ok = g_file_get_contents(source, &offer->bytes, &offer->length, &error);
   }
   if (!ok)
     fprintf(stderr, "cannot offer %s: %s\n", offer->target, error ? error->message : "no saver");

@@ -1,5 +1,5 @@
 declare module "commonmark-spec" {
-  /** The examples of the CommonMark specification; a tab is written "→". */
+  /** The CommonMark 0.31.2 examples; a tab is written "→". */
   export const tests: {
     markdown: string;
     html: string;
