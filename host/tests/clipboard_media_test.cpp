@@ -16,8 +16,7 @@ using test::readFile;
 using test::TempDir;
 using Json = nlohmann::json;
 
-// The first time the fake clock hands out.
-constexpr const char* kT1 = "1734183456123456800";
+using test::kT1;
 
 ClipboardMedia copiedFiles(std::vector<fs::path> files) {
   ClipboardMedia media;

@@ -68,6 +68,9 @@ class FakeSecretStore : public SecretStore {
   std::mutex mutex_;
 };
 
+// The fake clock's first reading, as it appears in stored file names.
+inline constexpr const char* kT1 = "1734183456123456800";
+
 class FakePlatform : public Platform {
  public:
   explicit FakePlatform(std::filesystem::path root) : root_(std::move(root)) {}

@@ -21,8 +21,7 @@ using test::TempDir;
 using test::writeFile;
 using Json = nlohmann::json;
 
-// The first time the fake clock hands out.
-constexpr const char* kT1 = "1734183456123456800";
+using test::kT1;
 
 class LocalFiles : public ::testing::Test {
  protected:

@@ -34,7 +34,7 @@ using test::TempDir;
 using test::writeFile;
 using Json = nlohmann::json;
 
-constexpr const char* kT1 = "1734183456123456800";  // the fake clock's first reading
+using test::kT1;
 const std::string kPng = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01"s;
 const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s;
 const std::string kGif = "GIF89a\x01\0\x01\0"s;
