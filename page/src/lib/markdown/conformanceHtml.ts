@@ -91,6 +91,11 @@ export const DELIBERATE_DIFFERENCES: readonly DeliberateDifference[] = [
     examples: ["GFM 657"],
   },
   {
+    what: "the rules of a `style` element are confined to the preview's body",
+    why: "a note's style sheet must not restyle the program around the preview",
+    examples: ["CommonMark 172", "CommonMark 173", "CommonMark 176"],
+  },
+  {
     what: "attributes whose names begin with `on` are left out",
     why: "event-handler attributes of raw HTML have no effect",
   },

@@ -1,5 +1,6 @@
 import type { Element, Nodes, Root, RootContent } from "hast";
 import { filterUrl } from "./urlFilter";
+import { scopeNoteStyles } from "./scopeNoteStyles";
 
 /**
  * Elements written in a note that are rendered as nothing:
@@ -49,11 +50,21 @@ function cleanElement(element: Element): void {
     const value = props[key];
     if (typeof value === "string") props[key] = filterUrl(value);
   }
+  if (element.tagName === "style") scopeStyleElement(element);
+}
+
+/** A note's style sheet applies inside the preview's body only. */
+function scopeStyleElement(element: Element): void {
+  const css = element.children
+    .map((child) => (child.type === "text" ? child.value : ""))
+    .join("");
+  element.children = [{ type: "text", value: scopeNoteStyles(css) }];
 }
 
 /**
  * Applies the rules for HTML written in a note, in place: drops the elements
- * above and removes event-handler attributes (names beginning with "on").
+ * above, removes event-handler attributes (names beginning with "on") and
+ * confines style sheets to the preview's body.
  */
 export function applyRawHtmlRules(tree: Root | Element): void {
   const stack: Nodes[] = [tree];
