@@ -130,6 +130,43 @@ describe("convertPastedHtml", () => {
       '## 标题\n\n```js\nlet a = 1;\n```\n\n[链接](https://x.test/ "t")',
     ],
     [
+      "Office elements holding text, which stays",
+      "<p>x = <m:oMath><m:r>ab</m:r></m:oMath><o:p>注</o:p></p>",
+      "x = ab注",
+    ],
+    [
+      "a shape picture without a shape, beside text that stays",
+      "<p>见<v:imagedata></v:imagedata>图</p>",
+      "见图",
+    ],
+    [
+      "Word's bold that is normal only for other scripts",
+      "<p><b style='mso-bidi-font-weight:normal'>注意</b></p>",
+      "**注意**",
+    ],
+    [
+      "bold across paragraphs, kept as plain paragraphs",
+      "<b><p>一</p><p>二</p></b>",
+      "一\n\n二",
+    ],
+    [
+      "Chinese list numbers",
+      "<p style='mso-list:l0 level1 lfo1'><span style='mso-list:Ignore'>一、</span>巡查</p>" +
+        "<p style='mso-list:l0 level1 lfo1'><span style='mso-list:Ignore'>二、</span>记录</p>",
+      "1.  巡查\n2.  记录",
+    ],
+    [
+      "a numbered heading, which keeps its number as text",
+      "<h2 style='mso-list:l0 level1 lfo1'><span style='mso-list:Ignore'>3.<span>&nbsp;&nbsp;</span></span>结论</h2>",
+      "## 3\\. 结论",
+    ],
+    [
+      "a list that starts one level down",
+      "<p style='mso-list:l0 level2 lfo1'><span style='mso-list:Ignore'>o</span>甲</p>" +
+        "<p style='mso-list:l0 level1 lfo1'><span style='mso-list:Ignore'>·</span>乙</p>",
+      "-   甲\n\n-   乙",
+    ],
+    [
       "a table without rows",
       "<table><caption>空</caption></table>",
       "<table><caption>空</caption></table>",

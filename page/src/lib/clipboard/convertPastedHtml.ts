@@ -3,8 +3,16 @@
 // another, and referred to by their local image links.
 
 import { logError } from "../log";
-import { stageImageSource } from "../media";
+import { mediaStore } from "../media";
 import { createMarkdownConverter } from "./markdownConverter";
+import {
+  dropBreaksBetweenBlocks,
+  headingsFromParagraphStyles,
+  nestListsInItems,
+  normaliseStyledRuns,
+  removeOfficeMarkup,
+} from "./officeCleanup";
+import { rebuildWordLists } from "./wordLists";
 
 export interface PastedHtmlResult {
   /** The Markdown, trimmed; may be empty. */
@@ -20,16 +28,6 @@ export interface ConvertDeps {
 }
 
 const tagOf = (element: Element) => element.tagName.toLowerCase();
-
-function isOfficeMarkup(tag: string): boolean {
-  return (
-    tag === "style" ||
-    tag.startsWith("o:") ||
-    tag.startsWith("w:") ||
-    tag.startsWith("m:") ||
-    (tag.startsWith("v:") && tag !== "v:imagedata")
-  );
-}
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -56,8 +54,14 @@ async function replaceVectorPictures(
     let shape: Element | null = picture.parentElement;
     while (shape && tagOf(shape) !== "v:shape") shape = shape.parentElement;
     let target = shape ?? picture.parentElement;
-    // Replacing the body itself would leave nothing to convert.
-    if (!target || target === doc.body || target === doc.documentElement)
+    // Replacing the body itself would leave nothing to convert, and a parent
+    // that holds text besides the picture keeps it.
+    if (
+      !target ||
+      target === doc.body ||
+      target === doc.documentElement ||
+      (!shape && /[^\s\u00a0]/.test(target.textContent ?? ""))
+    )
       target = picture;
     target.replaceWith(img);
   }
@@ -93,7 +97,10 @@ function normaliseTable(table: HTMLTableElement): void {
   }
 }
 
-const defaultDeps: ConvertDeps = { stageImageSource, logError };
+const defaultDeps: ConvertDeps = {
+  stageImageSource: mediaStore.stageImageSource,
+  logError,
+};
 
 export async function convertPastedHtml(
   html: string,
@@ -114,6 +121,10 @@ export async function convertPastedHtml(
   };
 
   const doc = new DOMParser().parseFromString(html, "text/html");
+  // Headings first: a numbered heading style is not a list item. List
+  // markers go before pictures are staged, so a picture bullet never is.
+  headingsFromParagraphStyles(doc);
+  rebuildWordLists(doc);
   const vectorImages = await replaceVectorPictures(doc, localise);
 
   for (const img of Array.from(doc.querySelectorAll("img[src]"))) {
@@ -124,9 +135,10 @@ export async function convertPastedHtml(
     if (local !== source) img.setAttribute("src", local);
   }
 
-  for (const element of Array.from(doc.getElementsByTagName("*"))) {
-    if (isOfficeMarkup(tagOf(element))) element.remove();
-  }
+  removeOfficeMarkup(doc);
+  normaliseStyledRuns(doc);
+  nestListsInItems(doc);
+  dropBreaksBetweenBlocks(doc);
 
   doc.querySelectorAll("table").forEach(normaliseTable);
 
