@@ -4,6 +4,7 @@ import { ParseContext } from "@codemirror/language";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import type { Parser, Tree } from "@lezer/common";
 import {
+  BLOCK_MARGIN,
   blockStartBefore,
   WINDOW_MARGIN,
   WINDOW_MIN_LENGTH,
@@ -23,11 +24,8 @@ describe("blockStartBefore", () => {
       "intro\n\n~~~~\ncode\n\nmore",
       "~~~~",
     ],
-    [
-      "not on list items, quotes or table rows",
-      "head\n\n- a\n\n- b\n\n> q\n\n| x |",
-      "head",
-    ],
+    ["not on list items or quotes", "head\n\n- a\n\n- b\n\n> q", "head"],
+    ["on a table's first line", "head\n\n- a\n\n| x |\n|---|", "| x |"],
     ["not on indented lines", "head\n\n    code\n\n  two", "head"],
     [
       "not inside an HTML comment with blank lines",
@@ -148,4 +146,99 @@ describe("windowed parsing of long documents", () => {
     cx.work(1e9);
     expect(cx.tree.toString()).toBe(plain.parse("# a\n\ntext").toString());
   });
+});
+
+// Notes whose bulk is one block: a table of thousands of rows and a
+// paragraph of thousands of lines with inline syntax, some of it running
+// from one line into the next.
+function tableNote(): string {
+  const rows = ["| n | gate | note |", "|--:|:-----|------|"];
+  for (let i = 0; i < 4000; i++)
+    rows.push(
+      `| ${i} | **G${i}** | see [r${i}](https://x.invalid/${i}) \`c\` |`,
+    );
+  return `# Table\n\nIntro text.\n\n${rows.join("\n")}\n\nAfter the table.\n`;
+}
+function paragraphNote(): string {
+  const lines: string[] = [];
+  for (let i = 0; i < 4000; i++)
+    lines.push(
+      i % 5 === 0
+        ? `Line ${i} opens **bold that`
+        : i % 5 === 1
+          ? `runs on** and a \`code span`
+          : i % 5 === 2
+            ? `over lines\` then a [link ${i}](https://x.invalid/${i}) and *em*`
+            : `plain text ${i} with https://x.invalid/${i} and ~~gone~~ words`,
+    );
+  return `# Paragraph\n\n${lines.join("\n")}\n\nAfter.\n`;
+}
+
+describe("windowed parsing inside one long block", () => {
+  const plain = markdown({ base: markdownLanguage }).language.parser;
+  const fullTree = (doc: string) => {
+    const cx = createContext(plain, EditorState.create({ doc }), {
+      from: 0,
+      to: doc.length,
+    });
+    cx.work(1e9);
+    return cx.tree;
+  };
+  const notes: [string, () => string][] = [
+    ["a table", tableNote],
+    ["a paragraph", paragraphNote],
+  ];
+
+  it.each(notes)(
+    "parses %s around the viewport only, as a whole parse does there",
+    (_name, make) => {
+      const text = make();
+      const middle = text.indexOf("\n", text.length >> 1) + 1;
+      const viewport = { from: middle, to: middle + 3000 };
+      const cx = createContext(
+        windowedParser(plain),
+        EditorState.create({ doc: text }),
+        viewport,
+      );
+      cx.work(1e9);
+      expect(cx.tree.length).toBe(text.length);
+      const from = viewport.from - BLOCK_MARGIN;
+      const to = viewport.to + BLOCK_MARGIN;
+      const inWindow = nodesIn(cx.tree, from, to);
+      expect(inWindow.length).toBeGreaterThan(100);
+      expect(inWindow).toEqual(nodesIn(fullTree(text), from, to));
+      // The block's start and end are far from the viewport: not parsed.
+      expect(nodesIn(cx.tree, 100, viewport.from - 20_000)).toEqual([]);
+      expect(nodesIn(cx.tree, viewport.to + 20_000, text.length)).toEqual([]);
+    },
+    30_000,
+  );
+
+  it.each(notes)(
+    "after typing in %s near the end, the view reads as after a whole parse",
+    (_name, make) => {
+      const text = make();
+      const end = text.lastIndexOf("\n", text.length - 10);
+      const viewport = { from: end - 3000, to: text.length };
+      let state = EditorState.create({ doc: text });
+      let cx = createContext(windowedParser(plain), state, viewport);
+      cx.work(1e9);
+      let at = end - 40;
+      // Plain letters, then syntax that opens and closes within the view,
+      // then a star that opens emphasis nothing closes nearby.
+      for (const insert of ["a", "b", " **new** ", "`x`", " *"]) {
+        const tr = state.update({ changes: { from: at, insert } });
+        state = tr.state;
+        cx = cx.changes(tr.changes, state);
+        cx.work(1e9);
+        at += insert.length;
+        const doc = state.doc.toString();
+        const from = viewport.from;
+        expect(nodesIn(cx.tree, from, doc.length)).toEqual(
+          nodesIn(fullTree(doc), from, doc.length),
+        );
+      }
+    },
+    30_000,
+  );
 });

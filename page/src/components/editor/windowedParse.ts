@@ -7,6 +7,12 @@
 // with a margin on either side, starting at a line where a new top-level
 // block begins. The rest is registered with the editor as skipped; when it
 // scrolls into view the editor parses again, around the new viewport.
+//
+// A single block is parsed as a whole, from its first line, whatever was
+// edited in it: a table of thousands of rows or a paragraph of hundreds of
+// kilobytes cost a full parse per keystroke. When the viewport lies deep
+// inside such a block, the window starts at a line inside it (see
+// `hugeBlockWindow`).
 
 import { ParseContext } from "@codemirror/language";
 import {
@@ -16,11 +22,24 @@ import {
   type Input,
   type PartialParse,
 } from "@lezer/common";
+import {
+  blockWindowEnd,
+  blockWindowStart,
+  type BlockStart,
+} from "./hugeBlockWindow";
 
 /** Documents shorter than this are parsed whole, as usual. */
 export const WINDOW_MIN_LENGTH = 200_000;
 /** Characters kept parsed before and after the viewport. */
 export const WINDOW_MARGIN = 20_000;
+/** Documents shorter than this are never parsed inside a block. */
+export const BLOCK_DOC_MIN_LENGTH = 32_000;
+/** Characters kept parsed before and after the viewport inside one long block. */
+export const BLOCK_MARGIN = 2_000;
+/** A window starts inside a block only when the block starts this much further up. */
+export const BLOCK_WINDOW_MIN = 8_000;
+/** How far past the viewport a window inside a block may look for its end. */
+const BLOCK_END_SEARCH = 20_000;
 
 interface Range {
   from: number;
@@ -51,26 +70,29 @@ class ShiftedInput implements Input {
  * The inner parse of a window, reporting positions in document terms. Its
  * tree spans the whole document (with nothing outside the window), so the
  * editor takes the document as parsed and leaves the rest to the skipped
- * ranges.
+ * ranges. The inner tree starts `offset` into the document; the inner
+ * parse's own positions are shifted by `inputOffset` (the same for a
+ * shifted input, 0 for a parse of document ranges).
  */
 class WindowParse implements PartialParse {
   constructor(
     private readonly inner: PartialParse,
     private readonly offset: number,
+    private readonly inputOffset: number,
     private readonly end: number,
     private readonly documentLength: number,
   ) {}
   get parsedPos(): number {
-    return this.inner.parsedPos + this.offset;
+    return this.inner.parsedPos + this.inputOffset;
   }
   get stoppedAt(): number | null {
     const at = this.inner.stoppedAt;
-    return at === null ? null : at + this.offset;
+    return at === null ? null : at + this.inputOffset;
   }
   stopAt(pos: number): void {
     // The window ends before such a stop anyway.
     if (pos >= this.end) return;
-    this.inner.stopAt(Math.max(0, pos - this.offset));
+    this.inner.stopAt(Math.max(0, pos - this.inputOffset));
   }
   advance(): Tree | null {
     const tree = this.inner.advance();
@@ -87,7 +109,7 @@ class WindowParse implements PartialParse {
   }
 }
 
-const LIST_OR_QUOTE = /^(?:[-*+>|]|\d{1,9}[.)])(?:[ \t]|$)/;
+const LIST_OR_QUOTE = /^(?:[-*+>]|\d{1,9}[.)])(?:[ \t]|$)/;
 const HTML_SPAN_START = /^ {0,3}<(?:!--|pre|script|style|textarea)(?:[\s>]|$)/i;
 const HTML_SPAN_END = /-->|<\/(?:pre|script|style|textarea)>/i;
 
@@ -113,8 +135,8 @@ function fenceAt(text: string, pos: number, end: number): number {
 /**
  * The start of the last line at or before `target` where a top-level block
  * begins for certain: not inside a fenced code block or an HTML block that may
- * hold blank lines, after a blank line, not indented and not a list item,
- * quote or table row. 0 when there is none.
+ * hold blank lines, after a blank line, not indented and not a list item or
+ * quote. 0 when there is none.
  */
 export function blockStartBefore(text: string, target: number): number {
   let best = 0;
@@ -224,8 +246,101 @@ class WindowedParser extends Parser {
    */
   private lastStart: { from: number; line: string } | null = null;
 
+  /**
+   * The last start found inside a long block, with the first line of the
+   * block and the line it starts at. Taken again while the viewport stays
+   * near and both lines are where they were.
+   */
+  private lastBlock: {
+    blockFrom: number;
+    blockLine: string;
+    start: BlockStart;
+    line: string;
+  } | null = null;
+
   constructor(private readonly inner: Parser) {
     super();
+  }
+
+  private lineAt(input: Input, from: number): string {
+    const text = input.read(
+      from,
+      Math.min(input.length, from + START_LINE_KEY),
+    );
+    const newline = text.indexOf("\n");
+    return newline < 0 ? text : text.slice(0, newline);
+  }
+
+  /** Whether `from` still starts a line reading `line`. */
+  private stillAt(input: Input, from: number, line: string): boolean {
+    return (
+      (from === 0 || input.read(from - 1, from) === "\n") &&
+      input.read(from, Math.min(input.length, from + line.length)) === line
+    );
+  }
+
+  /**
+   * Where a window inside one long block starts for a viewport whose lines
+   * from `wantFrom` on must be parsed, or null when the block around
+   * `wantFrom` starts near enough (or cannot be entered).
+   */
+  private blockStart(input: Input, wantFrom: number): BlockStart | null {
+    const last = this.lastBlock;
+    if (
+      last &&
+      last.start.from <= wantFrom &&
+      last.start.from >= wantFrom - BLOCK_WINDOW_MIN &&
+      this.stillAt(input, last.blockFrom, last.blockLine) &&
+      this.stillAt(input, last.start.from, last.line)
+    )
+      return last.start;
+    const blockFrom = this.windowStart(input, wantFrom);
+    if (wantFrom - blockFrom < BLOCK_WINDOW_MIN) return null;
+    const text = input.read(
+      blockFrom,
+      Math.min(input.length, wantFrom + START_LINE_KEY * 8),
+    );
+    const start = blockWindowStart(text, blockFrom, wantFrom);
+    if (!start || start.from - blockFrom < BLOCK_WINDOW_MIN) return null;
+    this.lastBlock = {
+      blockFrom,
+      blockLine: this.lineAt(input, blockFrom),
+      start,
+      line: this.lineAt(input, start.from),
+    };
+    return start;
+  }
+
+  /** The parse of a window inside a long block, or null when there is none. */
+  private blockParse(cx: ParseContext, input: Input): PartialParse | null {
+    const { viewport } = cx;
+    const length = input.length;
+    const start = this.blockStart(input, viewport.from - BLOCK_MARGIN);
+    if (!start) return null;
+    const wantTo = Math.max(start.from, viewport.to + BLOCK_MARGIN);
+    const readTo = Math.min(length, wantTo + BLOCK_END_SEARCH);
+    const to = blockWindowEnd(
+      input.read(start.from, readTo),
+      start.from,
+      start.header !== null,
+      wantTo,
+      readTo === length,
+    );
+    if (to === null) return null;
+    const ranges = start.header
+      ? [start.header, { from: start.from, to }]
+      : [{ from: start.from, to }];
+    const window = { from: ranges[0].from, to };
+    markSkipped(cx, 0, start.from, window);
+    if (to < length) markSkipped(cx, to, length, window);
+    // No fragments: nothing inside a single block can be reused.
+    return new WindowParse(
+      this.inner.createParse(input, [], ranges),
+      ranges[0].from,
+      0,
+      to,
+      length,
+    );
   }
 
   private windowStart(input: Input, wantFrom: number): number {
@@ -263,7 +378,11 @@ class WindowedParser extends Parser {
     const length = input.length;
     const whole =
       ranges.length === 1 && ranges[0].from === 0 && ranges[0].to === length;
-    if (!cx || !whole || length < WINDOW_MIN_LENGTH)
+    if (!cx || !whole || length < BLOCK_DOC_MIN_LENGTH)
+      return this.inner.createParse(input, fragments, ranges);
+    const inBlock = this.blockParse(cx, input);
+    if (inBlock) return inBlock;
+    if (length < WINDOW_MIN_LENGTH)
       return this.inner.createParse(input, fragments, ranges);
     const { viewport } = cx;
     const wantFrom = viewport.from - WINDOW_MARGIN;
@@ -285,7 +404,7 @@ class WindowedParser extends Parser {
       shiftFragments(fragments, from, to - from),
       [{ from: 0, to: to - from }],
     );
-    return new WindowParse(inner, from, to, length);
+    return new WindowParse(inner, from, from, to, length);
   }
 }
 
