@@ -5,7 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
 
-.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean middleware
+.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean middleware install deb
 
 all: host
 
@@ -48,6 +48,17 @@ test-e2e: host
 
 bench: all
 	bash bench/run.sh
+
+# `make install PREFIX=…` (and DESTDIR=… for staging): the executable, desktop
+# entry, icons and metainfo. `make deb`: kestrelpad_<version>_<arch>.deb in DEBDIR.
+PREFIX ?= /usr/local
+DEBDIR ?= $(BUILD)
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: all
+	bash scripts/build-deb.sh $(BUILD) $(DEBDIR)
 
 # The stand-in knowledge-base middleware on 127.0.0.1:8090 (the app's default server).
 middleware: $(BUILD)/build.ninja

@@ -11,6 +11,7 @@ packages=(
   libsecret-1-dev libsqlite3-dev libsodium-dev
   xvfb xauth xdotool webkit2gtk-driver x11-utils openbox xclip
   dbus gnome-keyring libsecret-tools
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
   python3 zip unzip cmark-gfm curl openssl fonts-wqy-microhei
   nodejs npm
 )
