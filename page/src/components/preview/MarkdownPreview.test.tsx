@@ -318,6 +318,34 @@ describe("MarkdownPreview", () => {
     expect(container.querySelector(".kp-md-table-wrap table")).not.toBeNull();
   });
 
+  it("draws a long table as one table with every row, and shows an edit in it", async () => {
+    const body = (edit: number) =>
+      "| n | v |\n|:-:|--:|\n" +
+      Array.from(
+        { length: 1000 },
+        (_, i) => `| ${i} | v${i}${i === edit ? " edited" : ""} |`,
+      ).join("\n");
+    const view = await renderPreview({ body: body(-1) });
+    const firstCells = () =>
+      Array.from(view.container.querySelectorAll("tbody tr")).map(
+        (row) => row.firstElementChild!.textContent,
+      );
+    expect(view.container.querySelectorAll("table")).toHaveLength(1);
+    expect(view.container.querySelectorAll("thead tr")).toHaveLength(1);
+    expect(firstCells()).toEqual(
+      Array.from({ length: 1000 }, (_, i) => String(i)),
+    );
+    const cell = view.container.querySelector("tbody td") as HTMLElement;
+    expect(cell.style.textAlign).toBe("center");
+    view.rerender(<MarkdownPreview darkMode={false} body={body(700)} />);
+    await waitFor(() =>
+      expect(
+        view.container.querySelectorAll("tbody tr")[700].textContent,
+      ).toContain("v700 edited"),
+    );
+    expect(firstCells()).toHaveLength(1000);
+  });
+
   it("renders strikethrough and autolinks", async () => {
     const { container } = await renderPreview({
       body: "~~old~~ ~one~ www.example.com a@b.co",

@@ -1,28 +1,29 @@
 import type { Element, Nodes } from "hast";
-import { toJsxRuntime, type Components } from "hast-util-to-jsx-runtime";
+import type { Components } from "hast-util-to-jsx-runtime";
 import { memo, useMemo } from "react";
-import { Fragment, jsx, jsxs } from "react/jsx-runtime";
-import type { PreviewRender } from "../../lib/markdown/previewDocument";
+import type {
+  PreviewRender,
+  TableRunTree,
+} from "../../lib/markdown/previewDocument";
 import type { Root } from "hast";
 import { BlockLineContext } from "./renderers";
-
-function toReact(tree: Root, renderers: Partial<Components>) {
-  return toJsxRuntime(tree, {
-    Fragment,
-    jsx,
-    jsxs,
-    components: renderers,
-    ignoreInvalidStyle: true,
-    passKeys: true,
-    passNode: true,
-  });
-}
+import { TableRuns } from "./TableRuns";
+import { toReact } from "./toReact";
 
 interface BlockViewProps {
   tree: Root;
+  /** A long table's runs of rows (then `tree` is the first run's). */
+  runs?: TableRunTree[];
   /** 1-based line of the block's first line in the body. */
   line: number;
   renderers: Partial<Components>;
+}
+
+/** Whether two lists of table runs hold the same trees. */
+function sameRuns(a?: TableRunTree[], b?: TableRunTree[]): boolean {
+  if (a === b) return true;
+  if (!a || !b || a.length !== b.length) return false;
+  return a.every((run, i) => run.tree === b[i].tree && run.key === b[i].key);
 }
 
 const headingBlocks = new WeakMap<Root, boolean>();
@@ -51,16 +52,20 @@ function hasHeadings(tree: Root): boolean {
  * in a block with headings only the headings (which read the line) do.
  */
 const BlockView = memo(
-  function BlockView({ tree, line, renderers }: BlockViewProps) {
-    const content = useMemo(() => toReact(tree, renderers), [tree, renderers]);
+  function BlockView({ tree, runs, line, renderers }: BlockViewProps) {
+    const content = useMemo(
+      () => (runs ? null : toReact(tree, renderers)),
+      [tree, runs, renderers],
+    );
     return (
       <BlockLineContext.Provider value={line - 1}>
-        {content}
+        {runs ? <TableRuns runs={runs} renderers={renderers} /> : content}
       </BlockLineContext.Provider>
     );
   },
   (previous, next) =>
     previous.tree === next.tree &&
+    sameRuns(previous.runs, next.runs) &&
     previous.renderers === next.renderers &&
     (previous.line === next.line || !hasHeadings(next.tree)),
 );
@@ -91,6 +96,7 @@ export function PreviewBody({ render, renderers }: PreviewBodyProps) {
         <BlockView
           key={block.key}
           tree={block.tree}
+          runs={block.runs}
           line={block.line}
           renderers={renderers}
         />,

@@ -1,6 +1,10 @@
 import type { Element, Root as HastRoot } from "hast";
 import type { FootnoteDefinition } from "mdast";
-import { blockContext, splitMarkdownBlocks } from "./blockSplit";
+import {
+  blockContext,
+  splitMarkdownBlocks,
+  type MarkdownBlock,
+} from "./blockSplit";
 import {
   mayDefine,
   readDefinitions,
@@ -14,6 +18,7 @@ import {
   type ParsedBlock,
 } from "./parseBlock";
 import { markSearchTerm } from "./searchMarking";
+import { tableRuns } from "./tableChunks";
 
 /** One top-level block ready to draw, or still waiting to be parsed. */
 export interface PreviewBlock {
@@ -25,6 +30,18 @@ export interface PreviewBlock {
   lineCount: number;
   /** Element tree with search marks, or null while the block is pending. */
   tree: HastRoot | null;
+  /**
+   * A long table, parsed in runs of rows (see `tableChunks`): each run's tree
+   * holds the header and the run's rows. `tree` is the first run's; the
+   * table is drawn once, with the body rows of every run in order.
+   */
+  runs?: TableRunTree[];
+}
+
+export interface TableRunTree {
+  /** Stable while the run's text is the same. */
+  key: string;
+  tree: HastRoot;
 }
 
 export interface PreviewRender {
@@ -83,11 +100,18 @@ export class PreviewDocument {
   /** The last body split into blocks, with each block's cache key once looked up. */
   private split: {
     body: string;
+    /** The blocks, with a long table replaced by its runs of rows. */
     doc: ReturnType<typeof splitMarkdownBlocks>;
+    /** For each block that is a run of a table, the index of the table's first run; else -1. */
+    runOf: number[];
+    /** Source lines of each block (a run's copy of the header does not count but in the first run). */
+    lines: number[];
     keys: (string | undefined)[];
     /** Blocks before this index are known to be parsed. */
     parsedUpTo: number;
   } | null = null;
+  /** Keys of long tables, by their header lines: the table keeps its key while rows change. */
+  private tableKeys = new Map<string, number>();
 
   /** Link reference definitions of the last body's blocks, by block text. */
   private definitions = new Map<string, readonly LinkDefinition[]>();
@@ -109,10 +133,13 @@ export class PreviewDocument {
         return found;
       });
       this.definitions = current;
+      const { blocks, runOf, lines } = withTableRuns(doc.blocks);
       this.split = {
         body,
-        doc,
-        keys: new Array(doc.blocks.length),
+        doc: { ...doc, blocks },
+        runOf,
+        lines,
+        keys: new Array(blocks.length),
         parsedUpTo: 0,
       };
     }
@@ -261,7 +288,7 @@ export class PreviewDocument {
     }
 
     const seen = new Map<number, number>();
-    const blocks: PreviewBlock[] = doc.blocks.map((block, i) => {
+    const parts: PreviewBlock[] = doc.blocks.map((block, i) => {
       const entry = entries[i];
       if (!entry) {
         return {
@@ -285,13 +312,56 @@ export class PreviewDocument {
     const footnotes = this.footnoteList(order, callCounts, definitions);
     if (complete) this.sweep(generation);
     return {
-      blocks,
+      blocks: this.joinTableRuns(split, parts),
       footnotes:
         footnotes && highlight
           ? markFootnotes(footnotes, highlight)
           : footnotes,
       complete,
     };
+  }
+
+  /** The blocks with the runs of each long table joined into one block. */
+  private joinTableRuns(
+    split: NonNullable<PreviewDocument["split"]>,
+    parts: PreviewBlock[],
+  ): PreviewBlock[] {
+    const { runOf, lines, doc } = split;
+    if (!runOf.some((first) => first >= 0)) return parts;
+    const blocks: PreviewBlock[] = [];
+    const seen = new Map<number, number>();
+    for (let i = 0; i < parts.length; i++) {
+      if (runOf[i] < 0) {
+        blocks.push(parts[i]);
+        continue;
+      }
+      let end = i;
+      while (end + 1 < parts.length && runOf[end + 1] === i) end++;
+      const runs = parts.slice(i, end + 1);
+      const text = doc.blocks[i].text;
+      const head = text.slice(0, text.indexOf("\n", text.indexOf("\n") + 1));
+      let id = this.tableKeys.get(head);
+      if (id === undefined) {
+        id = this.nextId++;
+        this.tableKeys.set(head, id);
+      }
+      const repeat = (seen.get(id) ?? 0) + 1;
+      seen.set(id, repeat);
+      let lineCount = 0;
+      for (let j = i; j <= end; j++) lineCount += lines[j];
+      const ready = runs.every((run) => run.tree !== null);
+      blocks.push({
+        key: `table-${id}${repeat > 1 ? `.${repeat}` : ""}`,
+        line: runs[0].line,
+        lineCount,
+        tree: ready ? runs[0].tree : null,
+        runs: ready
+          ? runs.map((run) => ({ key: run.key, tree: run.tree! }))
+          : undefined,
+      });
+      i = end;
+    }
+    return blocks;
   }
 
   private tree(
@@ -354,4 +424,41 @@ export class PreviewDocument {
 function markFootnotes(section: Element, term: string): Element {
   const root = markSearchTerm({ type: "root", children: [section] }, term);
   return root.children[0] as Element;
+}
+
+/**
+ * The blocks with every long table replaced by its runs of rows, each run a
+ * block of its own (parsed and cached on its own), with the index of each
+ * run's first run and the source lines each block stands for.
+ */
+function withTableRuns(source: MarkdownBlock[]): {
+  blocks: MarkdownBlock[];
+  runOf: number[];
+  lines: number[];
+} {
+  const blocks: MarkdownBlock[] = [];
+  const runOf: number[] = [];
+  const lines: number[] = [];
+  for (const block of source) {
+    const runs = tableRuns(block.text);
+    if (!runs) {
+      blocks.push(block);
+      runOf.push(-1);
+      lines.push(block.lineCount);
+      continue;
+    }
+    const first = blocks.length;
+    for (const run of runs) {
+      const isFirst = blocks.length === first;
+      // The run's text starts with the header: its rows keep their own lines.
+      blocks.push({
+        text: run.text,
+        line: block.line + run.firstRow - 2,
+        lineCount: run.rows + 2,
+      });
+      runOf.push(first);
+      lines.push(isFirst ? run.rows + 2 : run.rows);
+    }
+  }
+  return { blocks, runOf, lines };
 }

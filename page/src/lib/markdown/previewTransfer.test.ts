@@ -70,6 +70,32 @@ describe("render transfer between the preview worker and the page", () => {
   });
 });
 
+describe("long tables across to the page", () => {
+  const table = (edit: number) =>
+    "| n | v |\n|---|---|\n" +
+    Array.from(
+      { length: 1000 },
+      (_, i) => `| ${i} | v${i}${i === edit ? " edited" : ""} |`,
+    ).join("\n");
+
+  it("sends the tree of the edited run only, and the page keeps the others", () => {
+    const doc = new PreviewDocument();
+    const shipper = new TreeShipper();
+    const store = new TreeStore();
+    const shown = store.receive(
+      across(shipper.ship(1, doc.render(table(-1), ""))),
+    ).blocks[0];
+    const answer = across(shipper.ship(2, doc.render(table(500), "")));
+    expect(answer.trees).toHaveLength(1);
+    const next = store.receive(answer).blocks[0];
+    expect(next.key).toBe(shown.key);
+    const kept = next.runs!.map((run, i) => run.tree === shown.runs![i]?.tree);
+    expect(kept.filter((same) => !same)).toEqual([false]);
+    const edited = next.runs![kept.indexOf(false)].tree;
+    expect(JSON.stringify(edited)).toContain("v500 edited");
+  });
+});
+
 describe("parsing ahead", () => {
   it("leaves the same render as parsing everything at once", () => {
     const text =

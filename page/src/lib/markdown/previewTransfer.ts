@@ -20,6 +20,8 @@ export interface ShippedBlock {
   lineCount: number;
   /** Number of the block's tree, or null while the block is pending. */
   tree: number | null;
+  /** A long table's runs of rows, their trees by number. */
+  runs?: { key: string; tree: number }[];
 }
 
 /** One answer: a whole render of the body, partial until `complete`. */
@@ -63,25 +65,31 @@ export class TreeShipper {
 
   ship(request: number, render: PreviewRender): RenderAnswer {
     const trees: [number, HastRoot][] = [];
-    const blocks = render.blocks.map((block): ShippedBlock => {
-      let tree: number | null = null;
-      if (block.tree) {
-        tree = this.numbers.get(block.tree) ?? 0;
-        if (tree === 0) {
-          tree = this.next++;
-          this.numbers.set(block.tree, tree);
-          trees.push([tree, dropPositions(block.tree)]);
-        }
+    const numberOf = (tree: HastRoot): number => {
+      let number = this.numbers.get(tree);
+      if (number === undefined) {
+        number = this.next++;
+        this.numbers.set(tree, number);
+        trees.push([number, dropPositions(tree)]);
       }
-      return {
+      return number;
+    };
+    const blocks = render.blocks.map((block): ShippedBlock => {
+      const shipped: ShippedBlock = {
         key: block.key,
         line: block.line,
         lineCount: block.lineCount,
-        tree,
+        tree: block.tree ? numberOf(block.tree) : null,
       };
+      if (block.runs)
+        shipped.runs = block.runs.map((run) => ({
+          key: run.key,
+          tree: numberOf(run.tree),
+        }));
+      return shipped;
     });
     if (render.complete) {
-      const named = new Set(render.blocks.map((block) => block.tree));
+      const named = new Set(namedTrees(render.blocks));
       for (const tree of this.numbers.keys())
         if (!named.has(tree)) this.numbers.delete(tree);
     }
@@ -104,14 +112,22 @@ export class TreeStore {
 
   receive(answer: RenderAnswer): PreviewRender {
     for (const [number, tree] of answer.trees) this.trees.set(number, tree);
-    const blocks = answer.blocks.map((block): PreviewBlock => ({
-      key: block.key,
-      line: block.line,
-      lineCount: block.lineCount,
-      tree: block.tree === null ? null : this.tree(block.tree),
-    }));
+    const blocks = answer.blocks.map((block): PreviewBlock => {
+      const received: PreviewBlock = {
+        key: block.key,
+        line: block.line,
+        lineCount: block.lineCount,
+        tree: block.tree === null ? null : this.tree(block.tree),
+      };
+      if (block.runs)
+        received.runs = block.runs.map((run) => ({
+          key: run.key,
+          tree: this.tree(run.tree),
+        }));
+      return received;
+    });
     if (answer.complete) {
-      const named = new Set(answer.blocks.map((block) => block.tree));
+      const named = new Set(namedTrees(answer.blocks));
       for (const number of this.trees.keys())
         if (!named.has(number)) this.trees.delete(number);
     }
@@ -122,5 +138,15 @@ export class TreeStore {
     const tree = this.trees.get(number);
     if (!tree) throw new Error(`preview tree ${number} was never received`);
     return tree;
+  }
+}
+
+/** The trees a render names: each block's, and its table runs'. */
+function* namedTrees<T>(
+  blocks: { tree: T | null; runs?: { tree: T }[] }[],
+): Iterable<T | null> {
+  for (const block of blocks) {
+    yield block.tree;
+    if (block.runs) for (const run of block.runs) yield run.tree;
   }
 }
