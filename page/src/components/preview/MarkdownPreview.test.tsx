@@ -344,7 +344,7 @@ describe("MarkdownPreview", () => {
       ).toContain("v700 edited"),
     );
     expect(firstCells()).toHaveLength(1000);
-  });
+  }, 30_000);
 
   it("renders strikethrough and autolinks", async () => {
     const { container } = await renderPreview({

@@ -4,16 +4,24 @@ import {
   useCallback,
   useEffect,
   useLayoutEffect,
+  useMemo,
   useRef,
   useState,
   type RefObject,
 } from "react";
-import type {
-  PreviewBlock,
-  PreviewRender,
-} from "../../lib/markdown/previewDocument";
+import type { PreviewRender } from "../../lib/markdown/previewDocument";
 import { headingId } from "../../lib/markdown/headingId";
 import { REVEAL_LINE_EVENT } from "../../lib/markdown/revealLine";
+import {
+  GROUP,
+  groupHeight,
+  groupOfLine,
+  groupsAtEnd,
+  groupsInView,
+  groupsOf,
+  type DrawnRange,
+  type Group,
+} from "../../lib/preview/windowing";
 import { PreviewBody } from "./PreviewBody";
 
 // A very long note would put hundreds of thousands of elements on the page,
@@ -22,20 +30,9 @@ import { PreviewBody } from "./PreviewBody";
 // only the groups near the visible part of the preview hold their content;
 // the others are empty boxes as tall as their content was (or is estimated).
 
-/** Blocks per group. */
-const GROUP = 40;
-/** Screens of content kept drawn above and below the visible part. */
-const OVERSCAN_SCREENS = 1.5;
-/** Height of one source line before any group was measured. */
-const DEFAULT_LINE_PX = 40;
-
-interface Group {
-  first: number;
-  blocks: PreviewBlock[];
-  lines: number;
-  /** Identifies the group's content: its measured height holds while it is the same. */
-  signature: string;
-}
+/** A state update to `range` that keeps the old object when nothing changed. */
+const keepRange = (range: DrawnRange) => (old: DrawnRange) =>
+  old.from === range.from && old.to === range.to ? old : range;
 
 /** Distance from the top of the scroll area's content to the top of `element`. */
 function offsetIn(scroller: HTMLElement, element: HTMLElement): number {
@@ -44,22 +41,6 @@ function offsetIn(scroller: HTMLElement, element: HTMLElement): number {
     scroller.getBoundingClientRect().top +
     scroller.scrollTop
   );
-}
-
-function groupsOf(blocks: PreviewBlock[]): Group[] {
-  const groups: Group[] = [];
-  for (let first = 0; first < blocks.length; first += GROUP) {
-    const slice = blocks.slice(first, first + GROUP);
-    let lines = 0;
-    for (const block of slice) lines += block.lineCount;
-    groups.push({
-      first,
-      blocks: slice,
-      lines,
-      signature: `${slice[0].key}|${slice[slice.length - 1].key}|${slice.length}`,
-    });
-  }
-  return groups;
 }
 
 const GroupView = memo(function GroupView({
@@ -103,28 +84,25 @@ export function WindowedBody({
   scrollRef,
   idPrefix,
 }: WindowedBodyProps) {
-  const groups = groupsOf(render.blocks);
+  const groups = useMemo(() => groupsOf(render.blocks), [render.blocks]);
   const rootRef = useRef<HTMLDivElement>(null);
   // Measured heights by group signature, and pixels per source line seen so far.
   const measured = useRef(new Map<string, number>());
   const perLine = useRef({ px: 0, lines: 0 });
-  const [drawn, setDrawn] = useState<{ from: number; to: number }>({
-    from: 0,
-    to: 2,
-  });
-  const [, setMeasureRound] = useState(0);
+  const [drawn, setDrawn] = useState<DrawnRange>({ from: 0, to: 2 });
+  const [measureRound, setMeasureRound] = useState(0);
 
-  const heightOf = (group: Group) => {
-    const known = measured.current.get(group.signature);
-    if (known !== undefined) return known;
-    const { px, lines } = perLine.current;
-    return Math.round(group.lines * (lines > 0 ? px / lines : DEFAULT_LINE_PX));
-  };
+  const heightOf = useCallback(
+    (group: Group) => groupHeight(group, measured.current, perLine.current),
+    [],
+  );
 
   const groupsRef = useRef(groups);
   groupsRef.current = groups;
-  const heightRef = useRef(heightOf);
-  heightRef.current = heightOf;
+  const heightsNow = useCallback(
+    () => groupsRef.current.map(heightOf),
+    [heightOf],
+  );
 
   // Scrolled to the very end (the scroll bar dragged down, End pressed): the
   // end stays in view while the groups above it get their real heights.
@@ -138,46 +116,15 @@ export function WindowedBody({
     const scroller = scrollRef.current;
     const root = rootRef.current;
     if (!scroller || !root || reveal.current) return;
+    const heights = heightsNow();
     if (atEnd.current) {
-      const list = groupsRef.current;
-      let first = list.length;
-      for (
-        let y = 0;
-        first > 0 && y < scroller.clientHeight * (1 + OVERSCAN_SCREENS);
-        first--
-      )
-        y += heightRef.current(list[first - 1]);
-      setDrawn((old) =>
-        old.from === first && old.to === list.length
-          ? old
-          : { from: first, to: list.length },
-      );
+      setDrawn(keepRange(groupsAtEnd(heights, scroller.clientHeight)));
       return;
     }
     const top = scroller.scrollTop - offsetIn(scroller, root);
     const screen = scroller.clientHeight || 800;
-    const from = top - screen * OVERSCAN_SCREENS;
-    const to = top + screen * (1 + OVERSCAN_SCREENS);
-    let y = 0;
-    let first = -1;
-    let last = -1;
-    const list = groupsRef.current;
-    for (let i = 0; i < list.length; i++) {
-      const h = heightRef.current(list[i]);
-      if (y + h >= from && y <= to) {
-        if (first < 0) first = i;
-        last = i;
-      }
-      y += h;
-      if (y > to) break;
-    }
-    if (first < 0) first = last = Math.max(0, list.length - 1);
-    setDrawn((old) =>
-      old.from === first && old.to === last + 1
-        ? old
-        : { from: first, to: last + 1 },
-    );
-  }, [scrollRef]);
+    setDrawn(keepRange(groupsInView(heights, top, screen)));
+  }, [scrollRef, heightsNow]);
 
   // What is on screen stays put while groups above it get drawn, measured or
   // emptied: the group at the top of the view is remembered with its distance
@@ -274,7 +221,18 @@ export function WindowedBody({
       if (!reveal.current) update();
       setMeasureRound((n) => n + 1);
     }
-  });
+    // Measured again after every drawing: new groups, another range drawn,
+    // new renderers, or a round of new heights.
+  }, [
+    groups,
+    drawn,
+    renderers,
+    measureRound,
+    heightOf,
+    update,
+    rememberAnchor,
+    scrollRef,
+  ]);
 
   // Bodies that grow while the worker fills them in, and window resizes.
   useEffect(update, [update, render]);
@@ -288,25 +246,19 @@ export function WindowedBody({
       const scroller = scrollRef.current;
       const root = rootRef.current;
       if (!scroller || !root) return;
-      const list = groupsRef.current;
-      let y = 0;
-      let target = list.length - 1;
-      for (let i = 0; i < list.length; i++) {
-        const next = list[i + 1];
-        if (!next || next.blocks[0].line > line) {
-          target = i;
-          break;
-        }
-        y += heightRef.current(list[i]);
-      }
+      const { group: target, top } = groupOfLine(
+        groupsRef.current,
+        heightsNow(),
+        line,
+      );
       atEnd.current = false;
       reveal.current = { line, group: target };
-      scroller.scrollTop = offsetIn(scroller, root) + y;
+      scroller.scrollTop = offsetIn(scroller, root) + top;
       setDrawn({ from: Math.max(0, target - 1), to: target + 2 });
     };
     window.addEventListener(REVEAL_LINE_EVENT, onReveal);
     return () => window.removeEventListener(REVEAL_LINE_EVENT, onReveal);
-  }, [scrollRef, idPrefix]);
+  }, [scrollRef, idPrefix, heightsNow]);
 
   return (
     <div ref={rootRef} className="kp-md-groups">
