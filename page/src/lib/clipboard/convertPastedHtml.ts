@@ -10,6 +10,7 @@ import {
   headingsFromParagraphStyles,
   nestListsInItems,
   normaliseStyledRuns,
+  plainSpaces,
   removeOfficeMarkup,
 } from "./officeCleanup";
 import { rebuildWordLists } from "./wordLists";
@@ -139,6 +140,7 @@ export async function convertPastedHtml(
   normaliseStyledRuns(doc);
   nestListsInItems(doc);
   dropBreaksBetweenBlocks(doc);
+  plainSpaces(doc);
 
   doc.querySelectorAll("table").forEach(normaliseTable);
 

@@ -145,3 +145,21 @@ export function dropBreaksBetweenBlocks(doc: Document): void {
       br.remove();
   }
 }
+
+/**
+ * A lone no-break space between words is an ordinary space (web views write
+ * spaces next to elements that way when they copy); runs of them, which hold
+ * a layout, and code stay as they are.
+ */
+export function plainSpaces(doc: Document): void {
+  const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.parentElement?.closest("pre, code")) continue;
+    const text = node.textContent ?? "";
+    if (text.includes("\u00a0"))
+      node.textContent = text.replace(
+        /(?<![\s\u00a0])\u00a0(?![\s\u00a0])/g,
+        " ",
+      );
+  }
+}

@@ -6,6 +6,13 @@
 
 const LIST_STYLE = /mso-list\s*:\s*l(\d+)\s+level(\d+)\s+lfo(\d+)/i;
 const MARKER_STYLE = /mso-list\s*:\s*ignore/i;
+// A web view may hand over the clipboard's HTML re-serialised with computed
+// styles: the mso-list properties are gone, the list paragraph classes stay,
+// the level shows only as the indent, and the marker is the text before the
+// tiny spacer that follows it ("font: 7.0pt").
+const LIST_CLASS = /\bMsoListParagraph/;
+const SPACER_STYLE = /font(?:-size)?\s*:\s*7(?:\.0)?pt/i;
+const INDENT_STYLE = /margin-left\s*:\s*([\d.]+)pt/i;
 
 // Markers that count: "1.", "1.2.", "a)", "iv.", "(3)", "一、", "（二）", "①".
 const ORDERED_MARKERS = [
@@ -34,23 +41,65 @@ function markerText(marker: Element): string {
   return (marker.textContent ?? "").replace(/[\s\u00a0]+/g, "");
 }
 
-/** Reads a list paragraph and takes its marker out of it. */
-function readListParagraph(element: Element): ListParagraph | null {
-  const style = LIST_STYLE.exec(element.getAttribute("style") ?? "");
-  if (!style) return null;
-  const marker = markerOf(element);
-  const text = marker ? markerText(marker) : "";
-  const pictured = marker?.querySelector("img") != null;
+function listItem(
+  element: Element,
+  instance: string,
+  level: number,
+  text: string,
+  pictured: boolean,
+): ListParagraph {
   const ordered = !pictured && ORDERED_MARKERS.some((form) => form.test(text));
   const digits = /(\d+)\D*$/.exec(text);
-  marker?.remove();
   return {
     element,
-    instance: `${style[1]}:${style[3]}`,
-    level: Number(style[2]),
+    instance,
+    level,
     ordered,
     number: ordered && digits ? Number(digits[1]) : null,
   };
+}
+
+/** The re-serialised form: the marker is everything up to the spacer. */
+function readRestyledListParagraph(element: Element): ListParagraph | null {
+  if (!LIST_CLASS.test(element.getAttribute("class") ?? "")) return null;
+  const spacer = Array.from(element.querySelectorAll("[style]")).find(
+    (candidate) => SPACER_STYLE.test(candidate.getAttribute("style") ?? ""),
+  );
+  if (!spacer || /[^\s\u00a0]/.test(spacer.textContent ?? "")) return null;
+  const range = element.ownerDocument.createRange();
+  range.setStart(element, 0);
+  range.setEndAfter(spacer);
+  const marker = range.cloneContents();
+  const text = (marker.textContent ?? "").replace(/[\s\u00a0]+/g, "");
+  // A marker is short; a longer run of text before a spacer is content.
+  if (text.length > 8) return null;
+  const pictured = marker.querySelector("img") !== null;
+  range.deleteContents();
+  // The indent in points stands in for the level until the run is read.
+  const indent = INDENT_STYLE.exec(element.getAttribute("style") ?? "");
+  const points = indent ? Number(indent[1]) : 0;
+  return listItem(element, "restyled", points, text, pictured);
+}
+
+/** Reads a list paragraph and takes its marker out of it. */
+function readListParagraph(element: Element): ListParagraph | null {
+  const style = LIST_STYLE.exec(element.getAttribute("style") ?? "");
+  if (!style) return readRestyledListParagraph(element);
+  const marker = markerOf(element);
+  const text = marker ? markerText(marker) : "";
+  const pictured = marker?.querySelector("img") != null;
+  marker?.remove();
+  const instance = `${style[1]}:${style[3]}`;
+  return listItem(element, instance, Number(style[2]), text, pictured);
+}
+
+/** Indents of re-serialised items become levels: the smallest is level 1. */
+function levelsFromIndents(run: ListParagraph[]): void {
+  const restyled = run.filter((item) => item.instance === "restyled");
+  const indents = [...new Set(restyled.map((item) => item.level))].sort(
+    (a, b) => a - b,
+  );
+  for (const item of restyled) item.level = indents.indexOf(item.level) + 1;
 }
 
 /** The next sibling that is an element, skipping white space and comments. */
@@ -145,12 +194,10 @@ function flattenStrayMarkers(doc: Document): void {
 export function rebuildWordLists(doc: Document): void {
   const counters = new Counters();
   const seen = new Set<Element>();
-  for (const element of Array.from(doc.querySelectorAll("p[style]"))) {
-    if (
-      seen.has(element) ||
-      !LIST_STYLE.test(element.getAttribute("style") ?? "")
-    )
-      continue;
+  for (const element of Array.from(
+    doc.querySelectorAll("p[style], p[class]"),
+  )) {
+    if (seen.has(element)) continue;
     const run: ListParagraph[] = [];
     for (
       let next: Element | null = element;
@@ -162,6 +209,8 @@ export function rebuildWordLists(doc: Document): void {
       seen.add(next);
       run.push(item);
     }
+    if (run.length === 0) continue;
+    levelsFromIndents(run);
     element.before(...buildLists(doc, run, counters));
     for (const item of run) item.element.remove();
   }
