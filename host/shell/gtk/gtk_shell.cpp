@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge.h"
+#include "context_menu.h"
 #include "file_drops.h"
 #include "log_file.h"
 #include "main_thread.h"
@@ -124,6 +125,7 @@ void GtkShell::createWebView() {
                    }),
                    this);
   connectFileDrops(view_, *this);
+  connectContextMenu(view_, *this);
 
   if (config_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
