@@ -153,6 +153,12 @@ bool Dispatcher::has(std::string_view name) const {
   return false;
 }
 
+bool Dispatcher::waitsOnNetwork(std::string_view name) const {
+  for (const auto& command : table_)
+    if (command.name == name) return command.waitsOnNetwork;
+  return false;
+}
+
 Answer Dispatcher::dispatch(std::string_view name, std::string_view body,
                             Platform& platform) const {
   for (const CommandSpec& command : table_) {

@@ -59,6 +59,9 @@ struct CommandSpec {
   std::string_view name;
   std::vector<ArgSpec> args;
   CommandFn run;
+  // The command may wait on a remote server for a long time; the shell runs
+  // such commands apart, so they never hold up the other commands.
+  bool waitsOnNetwork = false;
 };
 
 // What goes back to the page: `ok` with JSON text, or not `ok` with an error text.
@@ -73,6 +76,7 @@ class Dispatcher {
   // `body` is the JSON argument text as the page sent it (may be empty).
   Answer dispatch(std::string_view name, std::string_view body, Platform& platform) const;
   bool has(std::string_view name) const;
+  bool waitsOnNetwork(std::string_view name) const;
 
  private:
   std::vector<CommandSpec> table_;

@@ -37,8 +37,9 @@ Outcome<fs::path> storeImage(Platform& platform, const std::string& storedAs,
   return path;
 }
 
-CommandResult importRemote(Platform& platform, const std::string& src) {
-  auto body = downloadImage(src);
+CommandResult importRemote(Platform& platform, const std::string& src,
+                           const DownloadLimits& limits) {
+  auto body = downloadImage(src, limits);
   if (!body) return Failure{body.error()};
   // The stored and reported name carry the type found in the bytes, whatever
   // the address or the server claimed.
@@ -70,17 +71,23 @@ CommandResult importLocal(Platform& platform, std::string_view address) {
   return downloadedImage(fileStem(name) + dotExtension(name), *path, mime, bytes.size());
 }
 
-CommandResult importUrlImage(const Args& args, Platform& platform) {
+CommandResult importUrlImage(const Args& args, Platform& platform, const DownloadLimits& limits) {
   const std::string& src = args.str("src");
-  if (src.starts_with("http://") || src.starts_with("https://")) return importRemote(platform, src);
+  if (src.starts_with("http://") || src.starts_with("https://"))
+    return importRemote(platform, src, limits);
   if (src.starts_with("file://")) return importLocal(platform, std::string_view(src).substr(7));
   return Failure{std::string(kUnsupported)};
 }
 
 }  // namespace
 
-std::vector<CommandSpec> remoteImageCommands() {
-  return {{"import_url_image", {{"src", ArgType::String}}, importUrlImage}};
+std::vector<CommandSpec> remoteImageCommands(DownloadLimits limits) {
+  return {{"import_url_image",
+           {{"src", ArgType::String}},
+           [limits](const Args& args, Platform& platform) {
+             return importUrlImage(args, platform, limits);
+           },
+           /*waitsOnNetwork=*/true}};
 }
 
 }  // namespace kp

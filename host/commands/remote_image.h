@@ -17,23 +17,39 @@ namespace kp {
 inline constexpr std::chrono::milliseconds kDownloadRetryWaits[] = {
     std::chrono::milliseconds(500), std::chrono::milliseconds(1000)};
 
+struct DownloadLimits {
+  // Connecting may take this long.
+  std::chrono::milliseconds connect{std::chrono::seconds(10)};
+  // An attempt is given up when no byte has arrived for this long (whole
+  // seconds), so a server that accepts and then says nothing cannot hold a
+  // paste. There is no limit on the whole transfer: a large picture on a slow
+  // line still arrives.
+  std::chrono::milliseconds idle{std::chrono::seconds(10)};
+  std::span<const std::chrono::milliseconds> retryWaits = kDownloadRetryWaits;
+};
+
+// The limits the program runs with. KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS (a
+// whole number, 1 or more) shortens the idle limit for end-to-end tests.
+DownloadLimits defaultDownloadLimits();
+
 struct DownloadedBody {
   std::string bytes;
   std::string mime;  // Content-Type up to ";", trimmed; "image/png" when absent
 };
 
 // GETs `url` (http or https), following redirects and verifying certificates.
-// A connection failure or a status of 400 or more is retried after each of
-// `waits`; the last failure ends with "下载图片失败: " and the client's
-// description. A connection lost while reading the body is not retried and
-// ends with "读取图片失败: ".
-Outcome<DownloadedBody> downloadImage(
-    const std::string& url, std::span<const std::chrono::milliseconds> waits = kDownloadRetryWaits);
+// A connection failure, a server silent past the idle limit before its answer
+// or a status of 400 or more is retried after each of the limits' waits; the
+// last failure ends with "下载图片失败: " and the client's description. A
+// connection lost or silent while reading the body is not retried and ends
+// with "读取图片失败: ".
+Outcome<DownloadedBody> downloadImage(const std::string& url, const DownloadLimits& limits = {});
 
 // The name a downloaded picture is stored under, before its detected extension:
 // the last path segment of `url` without query or fragment, or "image.png".
 std::string downloadNameFromUrl(std::string_view url);
 
-std::vector<CommandSpec> remoteImageCommands();
+// import_url_image runs on a worker of its own (CommandSpec::waitsOnNetwork).
+std::vector<CommandSpec> remoteImageCommands(DownloadLimits limits = defaultDownloadLimits());
 
 }  // namespace kp

@@ -1,6 +1,8 @@
 // HTTP(S) download of one picture with libcurl.
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -92,7 +94,7 @@ struct Attempt {
   DownloadedBody result;
 };
 
-Attempt attemptDownload(const std::string& url) {
+Attempt attemptDownload(const std::string& url, const DownloadLimits& limits) {
   CurlHandle curl(curl_easy_init());
   if (!curl) return {AttemptEnd::Retry, "failed to initialise the HTTP client", {}};
   char errorText[CURL_ERROR_SIZE] = {};
@@ -108,6 +110,11 @@ Attempt attemptDownload(const std::string& url) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  // "Slower than one byte a second for the idle time" is: nothing arrived.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(std::max<long long>(1, limits.idle.count() / 1000)));
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
@@ -128,12 +135,21 @@ Attempt attemptDownload(const std::string& url) {
 
 }  // namespace
 
-Outcome<DownloadedBody> downloadImage(const std::string& url,
-                                      std::span<const std::chrono::milliseconds> waits) {
+DownloadLimits defaultDownloadLimits() {
+  DownloadLimits limits;
+  if (const char* idle = std::getenv("KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS")) {
+    const long seconds = std::strtol(idle, nullptr, 10);
+    if (seconds >= 1) limits.idle = std::chrono::seconds(seconds);
+  }
+  return limits;
+}
+
+Outcome<DownloadedBody> downloadImage(const std::string& url, const DownloadLimits& limits) {
   initCurlOnce();
+  const auto waits = limits.retryWaits;
   std::string lastCause;
   for (std::size_t attempt = 0;; ++attempt) {
-    Attempt result = attemptDownload(url);
+    Attempt result = attemptDownload(url, limits);
     switch (result.end) {
       case AttemptEnd::Received:
         return std::move(result.result);

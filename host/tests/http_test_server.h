@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "raw_test_server.h"
+
 namespace kp::test {
 
 class HttpTestServer {
@@ -25,17 +27,7 @@ class HttpTestServer {
   using Handler = std::function<std::string(const std::string& path, int earlier)>;
 
   explicit HttpTestServer(Handler handler) : handler_(std::move(handler)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;  // the system picks a free port
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 16) != 0)
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listener_ = listenOnLoopback(port_);
     thread_ = std::thread([this] { serve(); });
   }
 

@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "child_process.h"
 #include "fake_platform.h"
 #include "file_size_limit.h"
 #include "http_test_server.h"
+#include "raw_test_server.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -29,6 +31,7 @@ using test::ChildProcess;
 using test::FakePlatform;
 using test::HttpTestServer;
 using test::listDir;
+using test::RawTestServer;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
@@ -40,6 +43,9 @@ const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s;
 const std::string kGif = "GIF89a\x01\0\x01\0"s;
 constexpr std::chrono::milliseconds kNoWaits[] = {std::chrono::milliseconds(0),
                                                   std::chrono::milliseconds(0)};
+// Three attempts without waits, given up after a second without a byte.
+const DownloadLimits kQuick{
+    .connect = std::chrono::seconds(5), .idle = std::chrono::seconds(1), .retryWaits = kNoWaits};
 
 std::string ok(const std::string& headers, const std::string& body) {
   return HttpTestServer::response("200 OK", headers, body);
@@ -162,7 +168,7 @@ TEST(RemoteImageDownload, ConnectionFailuresAndForeignRedirects) {
     HttpTestServer closed([](const std::string&, int) { return std::string(); });
     port = std::stoi(closed.url("").substr(17));
   }  // nothing listens on the port any more
-  auto refused = downloadImage("http://127.0.0.1:" + std::to_string(port) + "/a.png", kNoWaits);
+  auto refused = downloadImage("http://127.0.0.1:" + std::to_string(port) + "/a.png", kQuick);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().starts_with("下载图片失败: Failed to connect to 127.0.0.1 port"))
       << refused.error();
@@ -171,11 +177,70 @@ TEST(RemoteImageDownload, ConnectionFailuresAndForeignRedirects) {
   HttpTestServer server([](const std::string&, int) {
     return HttpTestServer::response("302 Found", "Location: file:///etc/hostname\r\n", "");
   });
-  auto local = downloadImage(server.url("/sneaky.png"), kNoWaits);
+  auto local = downloadImage(server.url("/sneaky.png"), kQuick);
   ASSERT_FALSE(local);
   EXPECT_TRUE(local.error().starts_with("下载图片失败: ")) << local.error();
   EXPECT_NE(local.error().find("file"), std::string::npos) << local.error();
   EXPECT_EQ(server.requests("/sneaky.png"), 3);
+}
+
+TEST(RemoteImageDownload, AServerThatNeverAnswersIsGivenUpAfterThreeAttempts) {
+  RawTestServer silent([](int socket) {
+    RawTestServer::readRequest(socket);
+    RawTestServer::waitForClose(socket);
+  });
+  auto result = downloadImage(silent.url("/a.png"), kQuick);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("下载图片失败: Operation too slow")) << result.error();
+  EXPECT_EQ(silent.connections(), 3);
+}
+
+TEST(RemoteImageDownload, ABodyThatStopsComingIsNotRetried) {
+  RawTestServer stalling([](int socket) {
+    RawTestServer::readRequest(socket);
+    RawTestServer::send(
+        socket,
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000\r\n\r\n" + kPng);
+    RawTestServer::waitForClose(socket);
+  });
+  auto result = downloadImage(stalling.url("/a.png"), kQuick);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("读取图片失败: Operation too slow")) << result.error();
+  EXPECT_EQ(stalling.connections(), 1);
+}
+
+TEST(RemoteImageDownload, ASlowLineTakingLongerThanTheIdleLimitStillDelivers) {
+  // Each piece comes well within the idle limit; the whole takes several times it.
+  const std::string picture = kPng + std::string(4000, '\x42');
+  RawTestServer trickling([&](int socket) {
+    RawTestServer::readRequest(socket);
+    RawTestServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                    std::to_string(picture.size()) + "\r\n\r\n");
+    for (std::size_t at = 0; at < picture.size(); at += 400) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!RawTestServer::send(socket, std::string_view(picture).substr(at, 400))) return;
+    }
+    RawTestServer::waitForClose(socket);
+  });
+  auto result = downloadImage(trickling.url("/slow.png"), kQuick);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->bytes, picture);
+  EXPECT_EQ(trickling.connections(), 1);
+}
+
+TEST(RemoteImageDownload, TheIdleLimitCanBeShortenedForTests) {
+  EXPECT_EQ(defaultDownloadLimits().idle, DownloadLimits{}.idle);
+  struct Case {
+    const char* value;
+    std::chrono::milliseconds idle;
+  } cases[] = {{"2", std::chrono::seconds(2)},
+               {"0", DownloadLimits{}.idle},
+               {"soon", DownloadLimits{}.idle}};
+  for (const auto& c : cases) {
+    ::setenv("KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS", c.value, 1);
+    EXPECT_EQ(defaultDownloadLimits().idle, c.idle) << c.value;
+  }
+  ::unsetenv("KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS");
 }
 
 TEST(RemoteImageDownload, NameFromTheAddress) {
@@ -219,7 +284,7 @@ TEST(RemoteImageDownload, CertificatesAreVerified) {
   curl_easy_cleanup(trusting);
 
   // ...but the download trusts only the system's roots.
-  auto result = downloadImage(url, kNoWaits);
+  auto result = downloadImage(url, kQuick);
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with("下载图片失败: SSL certificate problem"))
       << result.error();

@@ -15,8 +15,11 @@ namespace {
 
 constexpr const char* kOrigin = "kestrelpad://localhost";
 constexpr const char* kTokenHeader = "X-KestrelPad-Token";
-// Enough that a few slow downloads never hold up the quick commands behind them.
 constexpr int kWorkerThreads = 16;
+// Commands that wait on remote servers run on workers of their own: however
+// many hang, the pool above stays free for every other command. Downloads past
+// this many wait in line.
+constexpr int kNetworkThreads = 8;
 
 struct RequestRef {
   WebKitURISchemeRequest* request;
@@ -128,6 +131,11 @@ GThreadPool* commandPool() {
   return pool;
 }
 
+GThreadPool* networkPool() {
+  static GThreadPool* pool = g_thread_pool_new(runCommand, nullptr, kNetworkThreads, FALSE, nullptr);
+  return pool;
+}
+
 void runShellOperation(WebKitURISchemeRequest* request, GtkShell& shell, const std::string& op) {
   // Shell operations carry small bodies; reading them here is quick.
   nlohmann::json args = nlohmann::json::parse(readBody(request), nullptr, false);
@@ -183,7 +191,9 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
     job->name = name ? name : "";
     job->shell = &shell;
     g_free(name);
-    g_thread_pool_push(commandPool(), job.release(), nullptr);
+    GThreadPool* pool =
+        shell.dispatcher().waitsOnNetwork(job->name) ? networkPool() : commandPool();
+    g_thread_pool_push(pool, job.release(), nullptr);
     return;
   }
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "GET") != 0 &&
