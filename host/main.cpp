@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
       app.emit("trigger-quick-note", "null");
     });
     if (!registered)
-      app.log("[host] Ctrl+Shift+M is not available, starting without it: " + registered.error());
+      app.log("Ctrl+Shift+M is not available, starting without it: " + registered.error());
   });
 }

@@ -78,8 +78,23 @@ export async function seedDrafts(app, drafts) {
       id: d.id ?? `draft_${1765000000000 + i * 1000}`,
     })),
   );
-  await app.exec(() => location.reload());
-  await app.waitFor(() => window.kestrelpad && window.kestrelpad.ready === true, { timeout: 20000 });
+  await reloadPage(app);
+}
+
+// Starts the page anew. The window refuses every load after its first, so the
+// test build's host reloads it on request; the old page is marked so that its
+// `ready` is not mistaken for the new page's.
+export async function reloadPage(app) {
+  await app.execAsync(() => {
+    window.__kpOldPage = true;
+    return fetch("kestrelpad://localhost/shell/reload", {
+      method: "POST",
+      headers: { "X-KestrelPad-Token": window.__KESTRELPAD__.token },
+    }).then((r) => r.status);
+  });
+  await app.waitFor(() => !window.__kpOldPage && window.kestrelpad && window.kestrelpad.ready === true, {
+    timeout: 20000,
+  });
 }
 
 // Opens a stored draft by clicking it in the sidebar's list.

@@ -58,7 +58,7 @@ CommandResult pasteClipboardMedia(const Args&, Platform& platform) {
 
 }  // namespace
 
-std::vector<CommandSpec> clipboardMediaCommands() {
+std::vector<CommandRow> clipboardMediaCommands() {
   return {{"paste_clipboard_media", {}, pasteClipboardMedia}};
 }
 

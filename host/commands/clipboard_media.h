@@ -11,6 +11,6 @@
 namespace kp {
 
 // paste_clipboard_media.
-std::vector<CommandSpec> clipboardMediaCommands();
+std::vector<CommandRow> clipboardMediaCommands();
 
 }  // namespace kp

@@ -11,9 +11,9 @@
 
 namespace kp {
 
-std::vector<CommandSpec> commandTable() {
-  std::vector<CommandSpec> table;
-  auto add = [&table](std::vector<CommandSpec> rows) {
+std::vector<CommandRow> commandTable() {
+  std::vector<CommandRow> table;
+  auto add = [&table](std::vector<CommandRow> rows) {
     for (auto& row : rows) table.push_back(std::move(row));
   };
   add(logCommands());

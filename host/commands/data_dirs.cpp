@@ -2,7 +2,7 @@
 
 namespace kp {
 
-std::vector<CommandSpec> dataDirCommands() {
+std::vector<CommandRow> dataDirCommands() {
   return {{"get_data_dirs", {}, [](const Args&, Platform& platform) -> CommandResult {
              auto data = platform.appDataDir();
              if (!data) return fail("Failed to resolve app data dir: ", data.error());

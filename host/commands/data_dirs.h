@@ -5,6 +5,6 @@
 
 namespace kp {
 
-std::vector<CommandSpec> dataDirCommands();
+std::vector<CommandRow> dataDirCommands();
 
 }  // namespace kp

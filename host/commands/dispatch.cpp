@@ -96,7 +96,7 @@ const std::vector<MediaExportItem>& Args::media(std::string_view key) const {
   return std::get<std::vector<MediaExportItem>>(values_.find(key)->second);
 }
 
-Outcome<Args> decodeArgs(const CommandSpec& command, std::string_view body) {
+Outcome<Args> decodeArgs(const CommandRow& command, std::string_view body) {
   Json object = Json::object();
   if (!body.empty()) {
     object = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
@@ -108,7 +108,7 @@ Outcome<Args> decodeArgs(const CommandSpec& command, std::string_view body) {
     if (object.is_null()) object = Json::object();
   }
   Args args;
-  for (const ArgSpec& arg : command.args) {
+  for (const ArgField& arg : command.args) {
     if (!object.is_object()) {
       return Failure{invalidArgs(command.name, arg.key,
                                  "invalid type: " + describeType(object) + ", expected an object")};
@@ -161,7 +161,7 @@ bool Dispatcher::waitsOnNetwork(std::string_view name) const {
 
 Answer Dispatcher::dispatch(std::string_view name, std::string_view body,
                             Platform& platform) const {
-  for (const CommandSpec& command : table_) {
+  for (const CommandRow& command : table_) {
     if (command.name != name) continue;
     auto args = decodeArgs(command, body);
     if (!args) return {false, args.error()};

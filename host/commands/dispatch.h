@@ -33,7 +33,7 @@ enum class ArgType {
   MediaList,  // JSON array of MediaExportItem (objects or 5-element arrays)
 };
 
-struct ArgSpec {
+struct ArgField {
   std::string_view key;
   ArgType type;
 };
@@ -55,14 +55,16 @@ using CommandResult = Outcome<OrderedJson>;
 
 using CommandFn = std::function<CommandResult(const Args&, Platform&)>;
 
-struct CommandSpec {
+struct CommandRow {
   std::string_view name;
-  std::vector<ArgSpec> args;
+  std::vector<ArgField> args;
   CommandFn run;
   // The command may wait on a remote server for a long time; the shell runs
   // such commands apart, so they never hold up the other commands.
   bool waitsOnNetwork = false;
 };
+// The row's former name, until remote_image.cpp is next edited.
+using CommandSpec = CommandRow;
 
 // What goes back to the page: `ok` with JSON text, or not `ok` with an error text.
 struct Answer {
@@ -72,20 +74,20 @@ struct Answer {
 
 class Dispatcher {
  public:
-  explicit Dispatcher(std::vector<CommandSpec> table) : table_(std::move(table)) {}
+  explicit Dispatcher(std::vector<CommandRow> table) : table_(std::move(table)) {}
   // `body` is the JSON argument text as the page sent it (may be empty).
   Answer dispatch(std::string_view name, std::string_view body, Platform& platform) const;
   bool has(std::string_view name) const;
   bool waitsOnNetwork(std::string_view name) const;
 
  private:
-  std::vector<CommandSpec> table_;
+  std::vector<CommandRow> table_;
 };
 
 // Decodes one argument; exposed for the fuzzers and tests.
-Outcome<Args> decodeArgs(const CommandSpec& command, std::string_view body);
+Outcome<Args> decodeArgs(const CommandRow& command, std::string_view body);
 
 // The program's full command table.
-std::vector<CommandSpec> commandTable();
+std::vector<CommandRow> commandTable();
 
 }  // namespace kp

@@ -14,6 +14,16 @@ namespace kp {
 
 std::string osError(int err) { return std::system_category().message(err); }
 
+namespace {
+
+Outcome<FileHandle> openFile(const std::filesystem::path& path, int flags, mode_t mode = 0) {
+  FileHandle file(::open(path.c_str(), flags | O_CLOEXEC, mode));
+  if (file.get() < 0) return Failure{osError(errno)};
+  return file;
+}
+
+}  // namespace
+
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -42,13 +52,67 @@ Status FileHandle::close() {
 
 Outcome<FileHandle> openRegularFile(const std::filesystem::path& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it changes nothing for regular files.
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return Failure{osError(errno)};
+  auto file = openFile(path, O_RDONLY | O_NONBLOCK);
+  if (!file) return file;
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return Failure{osError(errno)};
+  if (::fstat(file->get(), &st) != 0) return Failure{osError(errno)};
   if (S_ISDIR(st.st_mode)) return Failure{osError(EISDIR)};
   if (!S_ISREG(st.st_mode)) return Failure{"not a regular file"};
   return file;
+}
+
+Outcome<std::optional<FileHandle>> createNewFile(const std::filesystem::path& path) {
+  // 0666 lets the umask decide the permissions, as for any newly created file.
+  FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.get() >= 0) return std::optional<FileHandle>(std::move(file));
+  if (errno == EEXIST) return std::optional<FileHandle>();
+  return Failure{osError(errno)};
+}
+
+Outcome<FileHandle> openExistingForWriting(const std::filesystem::path& path) {
+  return openFile(path, O_WRONLY | O_NONBLOCK);
+}
+
+Outcome<FileHandle> openForOverwrite(const std::filesystem::path& path) {
+  return openFile(path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+}
+
+Outcome<FileHandle> openForAppend(const std::filesystem::path& path) {
+  return openFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+}
+
+Status removeFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return Failure{osError(errno)};
+  return success();
+}
+
+Outcome<FileIdentity> fileIdentity(const FileHandle& file) {
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return Failure{osError(errno)};
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0};
+}
+
+Outcome<std::size_t> readSome(const FileHandle& file, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failure{osError(errno)};
+  }
+}
+
+Outcome<std::FILE*> readingStream(FileHandle file) {
+  std::FILE* stream = ::fdopen(file.get(), "rb");
+  if (stream == nullptr) return Failure{osError(errno)};
+  file.release();  // the stream owns the descriptor now
+  return stream;
+}
+
+std::tm localTime(std::int64_t unixNanos) {
+  const std::time_t seconds = static_cast<std::time_t>(unixNanos / 1'000'000'000);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return local;
 }
 
 Status writeAll(int fd, std::string_view bytes) {
@@ -102,9 +166,7 @@ Outcome<std::string> readWholeFile(const std::filesystem::path& path) {
   auto file = openRegularFile(path);
   if (!file) return Failure{file.error()};
   std::string bytes;
-  struct stat st {};
-  if (::fstat(file->get(), &st) == 0 && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (auto identity = fileIdentity(*file)) bytes.reserve(static_cast<std::size_t>(identity->size));
   if (auto read = readInto(file->get(), bytes); !read) return Failure{read.error()};
   return bytes;
 }
@@ -127,14 +189,14 @@ Status replaceFile(const std::filesystem::path& requested,
   for (int attempt = 0; attempt < 16 && temp.get() < 0; ++attempt) {
     tempPath =
         dir / ("." + target.filename().string() + ".kp-" + std::to_string(random()) + ".tmp");
-    // 0666 lets the umask decide the permissions, as for any newly created file.
-    temp = FileHandle(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (temp.get() < 0 && errno != EEXIST) return Failure{osError(errno)};
+    auto created = createNewFile(tempPath);
+    if (!created) return Failure{created.error()};
+    if (*created) temp = std::move(**created);
   }
   if (temp.get() < 0) return Failure{osError(EEXIST)};
 
   auto discard = [&tempPath](std::string cause) -> Status {
-    ::unlink(tempPath.c_str());
+    (void)removeFile(tempPath);
     return Failure{std::move(cause)};
   };
   struct stat existing {};

@@ -1,11 +1,16 @@
-// Low-level file operations shared by the file commands: an owning file
-// descriptor, complete writes, streamed copies, whole-file reads and
-// replacing a file without leaving a half-written one behind.
+// The operating system's file calls, for every command: an owning file
+// descriptor, opening and creating files, complete writes, streamed copies,
+// whole-file reads, replacing a file without leaving a half-written one
+// behind, and the local time. The other command files make no system calls of
+// their own, so a port to another system replaces this file.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +44,46 @@ class FileHandle {
 // Opens an existing regular file for reading (without following it into a
 // FIFO or device: those are refused, not waited on).
 Outcome<FileHandle> openRegularFile(const std::filesystem::path& path);
+
+// Creates `path` as a new, empty file open for writing; nullopt when a file of
+// that name exists already (two writers never share a new file).
+Outcome<std::optional<FileHandle>> createNewFile(const std::filesystem::path& path);
+
+// Opens an existing file for writing without changing it (and without waiting
+// on a FIFO): proof that it may be replaced.
+Outcome<FileHandle> openExistingForWriting(const std::filesystem::path& path);
+
+// Opens an existing file for writing from its start, emptied; a symbolic link
+// is refused rather than followed.
+Outcome<FileHandle> openForOverwrite(const std::filesystem::path& path);
+
+// Opens `path` for appending, creating it when missing: every write lands at
+// the end as one piece, also when other processes append at the same time.
+Outcome<FileHandle> openForAppend(const std::filesystem::path& path);
+
+// Removes a file or a link; never a folder.
+Status removeFile(const std::filesystem::path& path);
+
+// What tells one file from another, and its size now.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  bool sameFile(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+Outcome<FileIdentity> fileIdentity(const FileHandle& file);
+
+// Reads at most `size` bytes, resuming after interruptions; 0 at the end.
+Outcome<std::size_t> readSome(const FileHandle& file, char* buffer, std::size_t size);
+
+// Hands the descriptor over to a C stream opened for binary reading.
+Outcome<std::FILE*> readingStream(FileHandle file);
+
+// The calendar time in this machine's time zone of a moment given in
+// nanoseconds since 1970 (UTC).
+std::tm localTime(std::int64_t unixNanos);
 
 // Writes all of `bytes`, resuming after partial writes and interruptions.
 Status writeAll(int fd, std::string_view bytes);

@@ -12,20 +12,17 @@ namespace kp {
 
 // import_image_file, import_attachment_file, import_video_file_data,
 // import_video_file, import_dropped_file.
-std::vector<CommandSpec> stagingCommands();
+std::vector<CommandRow> stagingCommands();
 
 // open_md_file, export_md_file, save_local_file.
-std::vector<CommandSpec> fileDialogCommands();
+std::vector<CommandRow> fileDialogCommands();
 
 // open_local_file, open_url, delete_local_file.
-std::vector<CommandSpec> openDeleteCommands();
+std::vector<CommandRow> openDeleteCommands();
 
 // The kind of a dropped file by the extension of its name (ASCII letter case
 // ignored): pictures and videos by their usual extensions, anything else is an
 // attachment.
 MediaKind droppedFileKind(std::string_view name);
-
-// "image", "attachment" or "video".
-std::string_view mediaKindName(MediaKind kind);
 
 }  // namespace kp

@@ -69,7 +69,7 @@ CommandResult saveLocalFile(const Args& args, Platform& platform) {
 
 }  // namespace
 
-std::vector<CommandSpec> fileDialogCommands() {
+std::vector<CommandRow> fileDialogCommands() {
   return {
       {"open_md_file", {}, openMdFile},
       {"export_md_file",

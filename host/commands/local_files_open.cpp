@@ -2,10 +2,9 @@
 // staged files. All three accept only what the application itself owns or
 // what is safe to open: staged files, its own data folders, and web or mail
 // addresses.
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "file_ops.h"
 #include "file_urls.h"
 #include "local_files.h"
 #include "names.h"
@@ -63,16 +62,16 @@ CommandResult openUrl(const Args& args, Platform& platform) {
 CommandResult deleteLocalFile(const Args& args, Platform& platform) {
   const fs::path path(args.str("path"));
   // Failures are ignored: the page deletes its record either way. A path outside
-  // the media folders is left alone; unlink never removes a folder.
+  // the media folders is left alone, and so is a folder.
   if (isInsideMediaDirs(platform, path)) {
-    if (auto resolved = resolvedPath(path)) ::unlink(resolved->c_str());
+    if (auto resolved = resolvedPath(path)) (void)removeFile(*resolved);
   }
   return OrderedJson(nullptr);
 }
 
 }  // namespace
 
-std::vector<CommandSpec> openDeleteCommands() {
+std::vector<CommandRow> openDeleteCommands() {
   return {
       {"open_url", {{"url", ArgType::String}}, openUrl},
       {"open_local_file", {{"path", ArgType::String}}, openLocalFile},

@@ -2,6 +2,8 @@
 // with a timestamped name in its media directory.
 #include <array>
 #include <filesystem>
+#include <iterator>
+#include <span>
 
 #include "base64.h"
 #include "local_files.h"
@@ -11,6 +13,21 @@ namespace kp {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Extensions, without the dot, of the files taken as videos: the video dialog
+// offers them and a dropped file with one of them is a video.
+constexpr std::string_view kVideoExtensions[] = {"mp4", "webm", "mkv", "mov",
+                                                 "avi", "m4v",  "mpg", "mpeg"};
+// Dropped files with these extensions are pictures.
+constexpr std::string_view kImageExtensions[] = {"jpg", "jpeg", "png",  "gif", "bmp",
+                                                 "svg", "ico",  "webp", "tiff"};
+
+bool hasExtension(std::string_view name, std::span<const std::string_view> extensions) {
+  const std::string ext = asciiLower(dotExtension(name));
+  for (auto known : extensions)
+    if (ext.size() == known.size() + 1 && std::string_view(ext).substr(1) == known) return true;
+  return false;
+}
 
 OrderedJson storedFile(const std::string& name, const fs::path& path) {
   OrderedJson out = OrderedJson::object();
@@ -35,7 +52,7 @@ constexpr std::array kDataStagings = {
                 "Failed to decode video: ", "Failed to write video: "},
 };
 
-CommandSpec dataStagingCommand(const DataStaging& staging) {
+CommandRow dataStagingCommand(const DataStaging& staging) {
   return {staging.command,
           {{"name", ArgType::String}, {"dataBase64", ArgType::String}},
           [staging](const Args& args, Platform& platform) -> CommandResult {
@@ -53,7 +70,7 @@ CommandSpec dataStagingCommand(const DataStaging& staging) {
 CommandResult importVideoFile(const Args&, Platform& platform) {
   DialogRequest request;
   request.kind = DialogRequest::Kind::Open;
-  request.filters = {{"Video", {"mp4", "webm", "mkv", "mov", "avi", "m4v", "mpeg"}}};
+  request.filters = {{"Video", {std::begin(kVideoExtensions), std::end(kVideoExtensions)}}};
   auto chosen = platform.chooseFile(request);
   if (!chosen) return OrderedJson(nullptr);
   auto dir = mediaDirectory(platform, MediaKind::Video);
@@ -86,33 +103,14 @@ CommandResult importDroppedFile(const Args& args, Platform& platform) {
 
 }  // namespace
 
-std::string_view mediaKindName(MediaKind kind) {
-  switch (kind) {
-    case MediaKind::Image:
-      return "image";
-    case MediaKind::Attachment:
-      return "attachment";
-    case MediaKind::Video:
-      return "video";
-  }
-  return "attachment";
-}
-
 MediaKind droppedFileKind(std::string_view name) {
-  static constexpr std::string_view kImages[] = {".jpg", ".jpeg", ".png",  ".gif", ".bmp",
-                                                 ".svg", ".ico",  ".webp", ".tiff"};
-  static constexpr std::string_view kVideos[] = {".mp4", ".m4v", ".mkv",  ".mov",
-                                                 ".avi", ".mpg", ".mpeg", ".webm"};
-  const std::string ext = asciiLower(dotExtension(name));
-  for (auto image : kImages)
-    if (ext == image) return MediaKind::Image;
-  for (auto video : kVideos)
-    if (ext == video) return MediaKind::Video;
+  if (hasExtension(name, kImageExtensions)) return MediaKind::Image;
+  if (hasExtension(name, kVideoExtensions)) return MediaKind::Video;
   return MediaKind::Attachment;
 }
 
-std::vector<CommandSpec> stagingCommands() {
-  std::vector<CommandSpec> rows;
+std::vector<CommandRow> stagingCommands() {
+  std::vector<CommandRow> rows;
   for (const auto& staging : kDataStagings) rows.push_back(dataStagingCommand(staging));
   rows.push_back({"import_video_file", {}, importVideoFile});
   rows.push_back({"import_dropped_file", {{"path", ArgType::String}}, importDroppedFile});

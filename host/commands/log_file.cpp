@@ -1,33 +1,35 @@
 #include "log_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
-#include <cerrno>
+#include "file_ops.h"
 
 namespace kp {
 
 void appendToLog(const std::vector<std::filesystem::path>& dirs, std::string_view message) {
   for (const auto& dir : dirs) {
-    const auto path = dir / kLogFileName;
-    // O_APPEND makes each call one write at the end, also when two copies log at once.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) continue;
-    const char* data = message.data();
-    std::size_t left = message.size();
-    while (left > 0) {
-      ssize_t n = ::write(fd, data, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      data += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    // Appending makes each call one write at the end, also when two copies log at once.
+    auto file = openForAppend(dir / kLogFileName);
+    if (!file) continue;
+    (void)writeAll(file->get(), message);
     return;
   }
 }
 
-std::vector<CommandSpec> logCommands() {
+std::string hostLogLine(std::string_view message, std::int64_t unixNanos) {
+  const std::tm t = localTime(unixNanos);
+  char time[64];
+  std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::string line = "[";
+  line += time;
+  line += "] [ERROR] [host] ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
+std::vector<CommandRow> logCommands() {
   return {{"log_to_file",
            {{"message", ArgType::String}},
            [](const Args& args, Platform& platform) -> CommandResult {

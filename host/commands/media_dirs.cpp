@@ -1,11 +1,7 @@
 #include "media_dirs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -16,8 +12,6 @@ namespace kp {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array kAllKinds = {MediaKind::Image, MediaKind::Attachment, MediaKind::Video};
 
 // Clock readings close together may repeat, and two commands may stage the same
 // name at once; a taken name moves on to the next timestamp. The bound only
@@ -37,9 +31,9 @@ Outcome<NewFile> openUniqueFile(Platform& platform, const fs::path& dir, std::st
   std::int64_t nanos = platform.nowNanos();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     fs::path path = dir / timestampedName(name, nanos);
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.get() >= 0) return NewFile{std::move(file), std::move(path)};
-    if (errno != EEXIST) return Failure{osError(errno)};
+    auto created = createNewFile(path);
+    if (!created) return Failure{created.error()};
+    if (*created) return NewFile{std::move(**created), std::move(path)};
     nanos = std::max(platform.nowNanos(), nanos + 1);
   }
   return Failure{"no free file name for " + timestampedName(name, nanos)};
@@ -50,7 +44,7 @@ Outcome<fs::path> finish(NewFile created, Status status) {
   if (status) status = created.file.close();
   if (!status) {
     created.file = FileHandle();
-    ::unlink(created.path.c_str());
+    (void)removeFile(created.path);
     return Failure{status.error()};
   }
   return std::move(created.path);
@@ -61,18 +55,22 @@ bool strictlyBelow(const fs::path& path, const fs::path& dir) {
   return dirEnd == dir.end() && pathAt != path.end();
 }
 
+const MediaKindRow& rowOf(MediaKind kind) {
+  for (const auto& row : kMediaKinds)
+    if (row.kind == kind) return row;
+  return kMediaKinds.front();
+}
+
 }  // namespace
 
-std::string_view mediaDirName(MediaKind kind) {
-  switch (kind) {
-    case MediaKind::Image:
-      return "images";
-    case MediaKind::Attachment:
-      return "attachments";
-    case MediaKind::Video:
-      return "videos";
-  }
-  return "images";
+std::string_view mediaDirName(MediaKind kind) { return rowOf(kind).folder; }
+
+std::string_view mediaKindName(MediaKind kind) { return rowOf(kind).name; }
+
+std::optional<MediaKind> mediaKindNamed(std::string_view name) {
+  for (const auto& row : kMediaKinds)
+    if (row.name == name) return row.kind;
+  return std::nullopt;
 }
 
 Outcome<fs::path> mediaDirectory(Platform& platform, MediaKind kind) {
@@ -105,8 +103,8 @@ bool isInsideMediaDirs(Platform& platform, const fs::path& path) {
   if (!data) return false;
   auto target = resolvedPath(path);
   if (!target) return false;
-  for (MediaKind kind : kAllKinds) {
-    auto dir = resolvedPath(*data / mediaDirName(kind));
+  for (const auto& row : kMediaKinds) {
+    auto dir = resolvedPath(*data / row.folder);
     if (dir && strictlyBelow(*target, *dir)) return true;
   }
   return false;

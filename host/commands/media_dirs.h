@@ -2,6 +2,7 @@
 // containment check that keeps file commands inside them.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -13,8 +14,26 @@ namespace kp {
 
 enum class MediaKind { Image, Attachment, Video };
 
+// Each kind's name (as the page and packages write it) and its directory.
+struct MediaKindRow {
+  MediaKind kind;
+  std::string_view name;    // "image", "attachment", "video"
+  std::string_view folder;  // "images", "attachments", "videos"
+};
+inline constexpr std::array<MediaKindRow, 3> kMediaKinds = {{
+    {MediaKind::Image, "image", "images"},
+    {MediaKind::Attachment, "attachment", "attachments"},
+    {MediaKind::Video, "video", "videos"},
+}};
+
 // "images", "attachments", "videos".
 std::string_view mediaDirName(MediaKind kind);
+
+// "image", "attachment" or "video".
+std::string_view mediaKindName(MediaKind kind);
+
+// The kind a name stands for; nullopt for a name that is none of the three.
+std::optional<MediaKind> mediaKindNamed(std::string_view name);
 
 // Resolves the application data directory and creates the kind's directory.
 // Failures carry the fixed prefixes: "Failed to resolve app data dir: " or

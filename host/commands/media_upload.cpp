@@ -102,7 +102,7 @@ Outcome<UploadAnswer> postMultipart(const UploadRequest& request, const UploadLi
   return answer;
 }
 
-std::vector<CommandSpec> mediaUploadCommands(UploadLimits limits) {
+std::vector<CommandRow> mediaUploadCommands(UploadLimits limits) {
   auto upload = [limits](const Args& args, Platform& platform) -> CommandResult {
     const std::string& url = args.str("url");
     if (!isWebAddress(url)) return Failure{"Failed to upload file: not an http or https address"};

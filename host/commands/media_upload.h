@@ -46,6 +46,6 @@ inline constexpr std::size_t kMaxUploadAnswerBytes = 1 << 20;
 // (no connection, refused, idle too long, the file unreadable).
 Outcome<UploadAnswer> postMultipart(const UploadRequest& request, const UploadLimits& limits = {});
 
-std::vector<CommandSpec> mediaUploadCommands(UploadLimits limits = {});
+std::vector<CommandRow> mediaUploadCommands(UploadLimits limits = {});
 
 }  // namespace kp

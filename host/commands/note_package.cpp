@@ -48,7 +48,7 @@ CommandResult importMdZip(const Args&, Platform& platform) {
 
 }  // namespace
 
-std::vector<CommandSpec> notePackageCommands() {
+std::vector<CommandRow> notePackageCommands() {
   return {
       {"export_md_zip",
        {{"fileName", ArgType::String}, {"content", ArgType::String}, {"media", ArgType::MediaList}},

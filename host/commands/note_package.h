@@ -5,6 +5,6 @@
 
 namespace kp {
 
-std::vector<CommandSpec> notePackageCommands();
+std::vector<CommandRow> notePackageCommands();
 
 }  // namespace kp

@@ -1,7 +1,6 @@
 #include "note_package_import.h"
 
-#include <fcntl.h>
-
+#include <map>
 #include <vector>
 
 #include "file_ops.h"
@@ -32,12 +31,6 @@ class WrittenFiles {
   bool kept_ = false;
 };
 
-MediaKind kindOf(const std::string& kind) {
-  if (kind == "video") return MediaKind::Video;
-  if (kind == "attachment") return MediaKind::Attachment;
-  return MediaKind::Image;  // "image" and every unknown kind
-}
-
 // Streams one entry into a new file of `dir`. Answers the new path, nullopt when
 // the entry turned out unreadable (nothing is kept then), or the cause of a
 // failed write.
@@ -58,8 +51,9 @@ Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
   if (path.parent_path() != dir || !isInsideMediaDirs(platform, path))
     return Failure{"the stored file would lie outside the media directories"};
 
-  FileHandle out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
-  if (out.get() < 0) return Failure{osError(errno)};
+  auto opened = openForOverwrite(path);
+  if (!opened) return Failure{opened.error()};
+  FileHandle out = std::move(*opened);
   std::vector<char> buffer(256 * 1024);
   for (;;) {
     auto n = entry.read(buffer.data(), buffer.size());
@@ -93,13 +87,11 @@ Outcome<ImportedPackage> importNotePackage(Platform& platform,
   manifestBytes->shrink_to_fit();
 
   // All three directories, in this order, even for a package without media.
-  std::filesystem::path videos, attachments, images;
-  for (auto [kind, dir] :
-       {std::pair{MediaKind::Video, &videos}, std::pair{MediaKind::Attachment, &attachments},
-        std::pair{MediaKind::Image, &images}}) {
+  std::map<MediaKind, std::filesystem::path> dirs;
+  for (MediaKind kind : {MediaKind::Video, MediaKind::Attachment, MediaKind::Image}) {
     auto made = mediaDirectory(platform, kind);
     if (!made) return Failure{made.error()};
-    *dir = *made;
+    dirs[kind] = *made;
   }
 
   ImportedPackage result;
@@ -108,10 +100,9 @@ Outcome<ImportedPackage> importNotePackage(Platform& platform,
   for (const ManifestEntry& item : manifest) {
     auto entry = reader->openEntry("media/" + item.id);
     if (!entry) continue;  // missing, encrypted or of an unsupported method: skipped
-    const MediaKind kind = kindOf(item.kind);
-    const std::filesystem::path& dir = kind == MediaKind::Video        ? videos
-                                       : kind == MediaKind::Attachment ? attachments
-                                                                       : images;
+    // "image" and every unknown kind are stored as pictures.
+    const MediaKind kind = mediaKindNamed(item.kind).value_or(MediaKind::Image);
+    const std::filesystem::path& dir = dirs[kind];
     auto stored = storeEntry(platform, dir, item.name, *entry);
     if (!stored) return fail("Failed to write media: ", stored.error());
     if (!*stored) continue;

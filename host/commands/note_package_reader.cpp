@@ -15,9 +15,9 @@ Outcome<std::size_t> PackageEntryStream::read(char* buffer, std::size_t size) {
 Outcome<PackageReader> PackageReader::open(const std::filesystem::path& path) {
   auto file = openRegularFile(path);
   if (!file) return fail("Failed to open zip: ", file.error());
-  std::FILE* stream = ::fdopen(file->get(), "rb");
-  if (stream == nullptr) return fail("Failed to open zip: ", osError(errno));
-  file->release();  // the stream owns the descriptor now
+  auto opened = readingStream(std::move(*file));
+  if (!opened) return fail("Failed to open zip: ", opened.error());
+  std::FILE* stream = *opened;
 
   zipper::Error error;
   // The source takes the stream and closes it when freed.

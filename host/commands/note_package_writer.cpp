@@ -1,11 +1,6 @@
 #include "note_package_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +31,7 @@ struct EntryFeed {
   std::string_view text;    // in-memory entries
   bool fromFile = false;    // media entries are streamed from `path`
   std::filesystem::path path;
-  dev_t device = 0;  // identity of the file checked before archiving
-  ino_t inode = 0;
+  FileIdentity checked;  // the file checked before archiving
   std::uint64_t size = 0;
 
   FileHandle file;
@@ -52,9 +46,9 @@ struct EntryFeed {
   EntryFeed(const EntryFeed&) = delete;
   EntryFeed& operator=(const EntryFeed&) = delete;
 
-  zip_int64_t failRead(std::string cause, int sysErr) {
+  zip_int64_t failRead(std::string cause) {
     readFailure = std::move(cause);
-    zip_error_set(&error, ZIP_ER_READ, sysErr);
+    zip_error_set(&error, ZIP_ER_READ, 0);
     return -1;
   }
 
@@ -64,12 +58,12 @@ struct EntryFeed {
     offset = 0;
     if (!fromFile) return 0;
     auto handle = openRegularFile(path);
-    if (!handle) return failRead(handle.error(), 0);
-    struct stat st {};
-    if (::fstat(handle->get(), &st) != 0) return failRead(osError(errno), errno);
+    if (!handle) return failRead(handle.error());
+    auto identity = fileIdentity(*handle);
+    if (!identity) return failRead(identity.error());
     // The file checked before archiving must be the one read now.
-    if (st.st_dev != device || st.st_ino != inode)
-      return failRead("the file was replaced while the package was written", 0);
+    if (!identity->sameFile(checked))
+      return failRead("the file was replaced while the package was written");
     file = std::move(*handle);
     return 0;
   }
@@ -86,22 +80,17 @@ struct EntryFeed {
       // The size was fixed when the entry was added; a file that grew since
       // would be archived cut short, so it counts as a failed read.
       char extra;
-      ssize_t n;
-      do n = ::read(file.get(), &extra, 1);
-      while (n < 0 && errno == EINTR);
-      if (n < 0) return failRead(osError(errno), errno);
-      if (n > 0) return failRead("the file changed while the package was written", 0);
+      auto n = readSome(file, &extra, 1);
+      if (!n) return failRead(n.error());
+      if (*n > 0) return failRead("the file changed while the package was written");
       reachedEnd = true;
       return 0;
     }
-    for (;;) {
-      const ssize_t n = ::read(file.get(), data, want);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failRead(osError(errno), errno);
-      if (n == 0) return failRead("the file changed while the package was written", 0);
-      offset += static_cast<std::uint64_t>(n);
-      return n;
-    }
+    auto n = readSome(file, static_cast<char*>(data), static_cast<std::size_t>(want));
+    if (!n) return failRead(n.error());
+    if (*n == 0) return failRead("the file changed while the package was written");
+    offset += *n;
+    return static_cast<zip_int64_t>(*n);
   }
 
   void close() { file = FileHandle(); }
@@ -140,12 +129,12 @@ zip_int64_t entryCallback(void* userdata, void* data, zip_uint64_t len, zip_sour
 // Makes sure the chosen file can be created or replaced before any work, and
 // reports whether this call created it (then a failure removes it again).
 Outcome<bool> claimOutput(const std::filesystem::path& output) {
-  FileHandle created(::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (created.get() >= 0) return true;
-  if (errno != EEXIST) return Failure{osError(errno)};
+  auto created = createNewFile(output);
+  if (!created) return Failure{created.error()};
+  if (*created) return true;
   // An existing file: it is replaced when the archive is complete, not before.
-  FileHandle existing(::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-  if (existing.get() < 0) return Failure{osError(errno)};
+  auto existing = openExistingForWriting(output);
+  if (!existing) return Failure{existing.error()};
   return false;
 }
 
@@ -211,8 +200,8 @@ class PackageWriter {
       return fail(readPrefix, "the file is not inside the media directories");
     auto file = openRegularFile(path);
     if (!file) return fail(readPrefix, file.error());
-    struct stat st {};
-    if (::fstat(file->get(), &st) != 0) return fail(readPrefix, osError(errno));
+    auto identity = fileIdentity(*file);
+    if (!identity) return fail(readPrefix, identity.error());
 
     auto feed = std::make_unique<EntryFeed>();
     feed->name = "media/" + item.id;
@@ -220,9 +209,8 @@ class PackageWriter {
     feed->readPrefix = readPrefix;
     feed->fromFile = true;
     feed->path = path;
-    feed->device = st.st_dev;
-    feed->inode = st.st_ino;
-    feed->size = static_cast<std::uint64_t>(st.st_size);
+    feed->checked = *identity;
+    feed->size = identity->size;
     return add(std::move(feed), "Failed to create media entry: ");
   }
 

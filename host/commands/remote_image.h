@@ -49,7 +49,7 @@ Outcome<DownloadedBody> downloadImage(const std::string& url, const DownloadLimi
 // the last path segment of `url` without query or fragment, or "image.png".
 std::string downloadNameFromUrl(std::string_view url);
 
-// import_url_image runs on a worker of its own (CommandSpec::waitsOnNetwork).
-std::vector<CommandSpec> remoteImageCommands(DownloadLimits limits = defaultDownloadLimits());
+// import_url_image runs on a worker of its own (CommandRow::waitsOnNetwork).
+std::vector<CommandRow> remoteImageCommands(DownloadLimits limits = defaultDownloadLimits());
 
 }  // namespace kp

@@ -29,7 +29,7 @@ SecretStore& Platform::secretStore() {
   return none;
 }
 
-std::vector<CommandSpec> signInTokenCommands() {
+std::vector<CommandRow> signInTokenCommands() {
   auto session = std::make_shared<SessionToken>();
 
   auto load = [session](const Args&, Platform& platform) -> CommandResult {

@@ -17,6 +17,6 @@ inline constexpr std::string_view kSignInTokenLabel = "渠岚录 (KestrelPad) si
 
 // load_sign_in_token, store_sign_in_token and clear_sign_in_token. The rows of
 // one call share the memory that holds a token the secret store refused.
-std::vector<CommandSpec> signInTokenCommands();
+std::vector<CommandRow> signInTokenCommands();
 
 }  // namespace kp

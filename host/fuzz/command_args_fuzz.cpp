@@ -7,7 +7,7 @@
 #include "dispatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const kp::CommandSpec kShapes[] = {
+  static const kp::CommandRow kShapes[] = {
       {"no_args", {}, nullptr},
       {"two_strings",
        {{"name", kp::ArgType::String}, {"dataBase64", kp::ArgType::String}},

@@ -48,8 +48,9 @@ class Shell {
   // the GTK thread once per press (a held key is one press). Call from the set-up step.
   virtual Status registerHotkey(const std::string& accelerator, std::function<void()> onPress) = 0;
 
-  // Writes one line to the diagnostic log (host-side failures worth keeping).
-  virtual void log(const std::string& line) = 0;
+  // Writes one line to the diagnostic log (host-side failures worth keeping):
+  // the time, the level and the source "[host]" are put before `message`.
+  virtual void log(const std::string& message) = 0;
 
   // Creates the window and the webview, runs `setup` once the window exists, then
   // runs the event loop until the window is closed. Returns the exit code.

@@ -14,7 +14,7 @@ namespace {
 using test::FakePlatform;
 using test::TempDir;
 
-CommandSpec echoCommand() {
+CommandRow echoCommand() {
   return {"echo_args",
           {{"name", ArgType::String}, {"media", ArgType::MediaList}},
           [](const Args& args, Platform&) -> CommandResult {

@@ -122,7 +122,7 @@ TEST_F(LocalFiles, PicksAndCopiesAVideo) {
   ASSERT_EQ(dialog.filters.size(), 1u);
   EXPECT_EQ(dialog.filters[0].name, "Video");
   EXPECT_EQ(dialog.filters[0].extensions,
-            (std::vector<std::string>{"mp4", "webm", "mkv", "mov", "avi", "m4v", "mpeg"}));
+            (std::vector<std::string>{"mp4", "webm", "mkv", "mov", "avi", "m4v", "mpg", "mpeg"}));
 
   Answer a = call("import_video_file", {{"ignored", 1}});
   const fs::path stored = data() / "videos" / (std::string("holiday clip_") + kT1 + ".mkv");

@@ -129,8 +129,8 @@ def entry_bytes(entry):
     return data
 
 
-def craft(path, spec_path):
-    with open(spec_path, encoding="utf-8") as f:
+def craft(path, layout_path):
+    with open(layout_path, encoding="utf-8") as f:
         layout = json.load(f)
     entries = layout["entries"]
     with zipfile.ZipFile(path, "w") as archive:

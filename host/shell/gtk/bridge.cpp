@@ -2,19 +2,20 @@
 
 #include <zstd.h>
 
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "app_origin.h"
 #include "assets.h"
+#include "caller_check.h"
 #include "gtk_shell.h"
 
 namespace kp::shell::gtk {
 namespace {
 
-constexpr const char* kOrigin = "kestrelpad://localhost";
-constexpr const char* kTokenHeader = "X-KestrelPad-Token";
 constexpr int kWorkerThreads = 16;
 // Commands that wait on remote servers run on workers of their own: however
 // many hang, the pool above stays free for every other command. Downloads past
@@ -69,25 +70,32 @@ void serveAsset(WebKitURISchemeRequest* request, std::string path) {
   respond(request, 404, "text/plain; charset=utf-8", "not found");
 }
 
-// Only the app's own top frame may call: it alone has the per-launch token
-// (no-cors requests cannot carry custom headers), and cross-origin callers
-// give themselves away by their Origin or Referer.
-bool isTrustedCaller(WebKitURISchemeRequest* request, const std::string& token) {
-  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0) return false;
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  if (!headers) return false;
-  const char* sent = soup_message_headers_get_one(headers, kTokenHeader);
-  if (!sent || std::strlen(sent) != token.size() || token != sent) return false;
-  const char* origin = soup_message_headers_get_one(headers, "Origin");
-  if (origin && g_strcmp0(origin, kOrigin) != 0) return false;
-  const char* referer = soup_message_headers_get_one(headers, "Referer");
-  if (!referer || !g_str_has_prefix(referer, "kestrelpad://localhost/")) return false;
-  return true;
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  if (!value) return std::nullopt;
+  return std::string_view(value);
 }
 
-std::string readBody(WebKitURISchemeRequest* request) {
+// Only the app's own top frame may call (see checkBridgeCaller).
+bool isTrustedCaller(WebKitURISchemeRequest* request, const std::string& token) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const std::string tokenHeader(kTokenHeader);
+  return bool(checkBridgeCaller({method ? method : "", header(headers, tokenHeader.c_str()),
+                                 header(headers, "Origin"), header(headers, "Referer"),
+                                 header(headers, "Sec-Fetch-Mode")},
+                                token));
+}
+
+// The request's body stream, taken on the GTK thread like every other part of
+// the request; null when there is no body.
+GInputStream* takeBody(WebKitURISchemeRequest* request) {
+  return webkit_uri_scheme_request_get_http_body(request);
+}
+
+// Reads a body stream to its end and releases it. Any thread.
+std::string readBody(GInputStream* stream) {
   std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return body;
   char buffer[64 * 1024];
   for (;;) {
@@ -101,6 +109,7 @@ std::string readBody(WebKitURISchemeRequest* request) {
 
 struct CommandJob {
   std::unique_ptr<RequestRef> request;
+  GInputStream* body = nullptr;  // owned until read
   std::string name;
   GtkShell* shell;
   Answer answer{false, ""};
@@ -109,7 +118,7 @@ struct CommandJob {
 // Worker thread: read the arguments, run the command, then answer on the GTK thread.
 void runCommand(gpointer data, gpointer) {
   auto* job = static_cast<CommandJob*>(data);
-  std::string body = readBody(job->request->request);
+  std::string body = readBody(std::exchange(job->body, nullptr));
   job->answer = job->shell->dispatcher().dispatch(job->name, body, job->shell->platform());
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -138,7 +147,7 @@ GThreadPool* networkPool() {
 
 void runShellOperation(WebKitURISchemeRequest* request, GtkShell& shell, const std::string& op) {
   // Shell operations carry small bodies; reading them here is quick.
-  nlohmann::json args = nlohmann::json::parse(readBody(request), nullptr, false);
+  nlohmann::json args = nlohmann::json::parse(readBody(takeBody(request)), nullptr, false);
   if (!args.is_object()) args = nlohmann::json::object();
   if (op == "ready") {
     shell.pageReady();
@@ -160,6 +169,11 @@ void runShellOperation(WebKitURISchemeRequest* request, GtkShell& shell, const s
     respond(request, 200, "application/json; charset=utf-8", "null");
     shell.closeReady();
     return;
+  } else if (op == "reload" && shell.automation()) {
+    // Tests that seed the page's database start the page anew this way.
+    respond(request, 200, "application/json; charset=utf-8", "null");
+    shell.reloadPage();
+    return;
   } else {
     respond(request, 404, "text/plain; charset=utf-8", "Shell operation " + op + " not found");
     return;
@@ -171,7 +185,7 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto& shell = *static_cast<GtkShell*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   // Only kestrelpad://localhost/… exists.
-  if (!g_str_has_prefix(uri, "kestrelpad://localhost/")) {
+  if (!uri || !isAppAddress(uri)) {
     respond(request, 404, "text/plain; charset=utf-8", "not found");
     return;
   }
@@ -188,6 +202,7 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
     gchar* name = g_uri_unescape_string(path.c_str() + 5, nullptr);
     auto job = std::make_unique<CommandJob>();
     job->request = std::make_unique<RequestRef>(request);
+    job->body = takeBody(request);
     job->name = name ? name : "";
     job->shell = &shell;
     g_free(name);
@@ -207,7 +222,8 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void registerBridge(WebKitWebContext* context, GtkShell& shell) {
-  webkit_web_context_register_uri_scheme(context, "kestrelpad", onRequest, &shell, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), onRequest,
+                                         &shell, nullptr);
 }
 
 }  // namespace kp::shell::gtk

@@ -8,34 +8,33 @@
 #include "bridge.h"
 #include "context_menu.h"
 #include "file_drops.h"
+#include "app_origin.h"
 #include "log_file.h"
 #include "main_thread.h"
-#include "media_dirs.h"
 #include "random_token.h"
 
 namespace kp::shell::gtk {
 
-namespace {
-constexpr const char* kAppUriPrefix = "kestrelpad://localhost/";
-constexpr guint kCloseGraceMs = 2000;  // how long the page may take to store its note
-constexpr guint kKeyDrainMs = 150;     // keys still in flight reach the page first
-
-bool isExternalWebAddress(const char* uri) {
-  return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
-         g_str_has_prefix(uri, "mailto:");
-}
-}  // namespace
-
 GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
-    : config_(config), platform_(config.identifier), token_(randomToken()) {
+    : config_(config),
+      platform_(config.identifier),
+      token_(randomToken()),
+      navigation_(std::string(kAppUrlPrefix) + config.entry,
+                  {[this](std::string uri) { (void)platform_.openWithSystem(uri); },
+                   [this] {
+                     std::lock_guard lock(eventsMutex_);
+                     ready_ = false;
+                   }}),
+      close_({[this] { emit("close-requested", "null"); },
+              [this] {
+                if (window_) gtk_widget_destroy(window_);
+              }}) {
   g_set_prgname(config_.identifier.c_str());
   g_set_application_name(config_.title.c_str());
   gtk_init(&argc, &argv);
 }
 
-GtkShell::~GtkShell() {
-  if (closeTimer_) g_source_remove(closeTimer_);
-}
+GtkShell::~GtkShell() = default;
 
 bool GtkShell::handOverToRunningCopy() {
   auto dir = platform_.appDataDir();
@@ -52,12 +51,11 @@ bool GtkShell::handOverToRunningCopy() {
   return true;
 }
 
-void GtkShell::log(const std::string& line) {
-  appendToLog(platform_.logDirs(), line + "\n");
-  std::fprintf(stderr, "%s\n", line.c_str());
+void GtkShell::log(const std::string& message) {
+  const std::string line = hostLogLine(message, platform_.nowNanos());
+  appendToLog(platform_.logDirs(), line);
+  std::fputs(line.c_str(), stderr);
 }
-
-bool GtkShell::isServable(const std::string& path) { return isInsideMediaDirs(platform_, path); }
 
 void GtkShell::createWindow() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -104,24 +102,18 @@ void GtkShell::createWebView() {
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, config_.automation);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // Scripts get no clipboard of their own: an embedded page could otherwise
+  // cut, copy and paste without the user. The editor's keys and menu work
+  // through WebKit's editing commands, which need no such access.
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   if (g_getenv("KESTRELPAD_CONSOLE"))
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::onDecidePolicy), this);
-  g_signal_connect(view_, "create", G_CALLBACK(&GtkShell::onCreate), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::onLoadChanged), this);
-  // A refused or failed navigation keeps the page as it is: never an error page.
-  g_signal_connect(
-      view_, "load-failed",
-      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) { return TRUE; }),
-      nullptr);
+  navigation_.connect(view_);
   g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
                      // WebDriver closing its session window: close at once.
-                     auto* me = static_cast<GtkShell*>(self);
-                     me->closed_ = true;
-                     if (me->window_) gtk_widget_destroy(me->window_);
+                     static_cast<GtkShell*>(self)->close_.closeNow();
                    }),
                    this);
   connectFileDrops(view_, *this);
@@ -152,13 +144,13 @@ int GtkShell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
   dispatcher_ = &dispatcher;
   if (instance_) instance_->listen([this] { showAndFocus(); });
 
-  media_ = std::make_unique<MediaServer>([this](const std::string& p) { return isServable(p); });
+  media_ = std::make_unique<MediaServer>(platform_);
   std::string error;
-  if (!media_->start(error)) log("[host] the media server could not start: " + error);
+  if (!media_->start(error)) log("the media server could not start: " + error);
 
   createWindow();
   createWebView();
-  webkit_web_view_load_uri(view_, (std::string(kAppUriPrefix) + config_.entry).c_str());
+  navigation_.loadApp(view_);
   gtk_widget_show_all(window_);
 
   auto onSignal = +[](gpointer self) -> gboolean {
@@ -253,121 +245,22 @@ void GtkShell::requestClose() {
   if (window_) gtk_window_close(GTK_WINDOW(window_));
 }
 
-void GtkShell::closeReady() {
-  if (closing_) finishClose();
-}
+void GtkShell::closeReady() { close_.pageStored(); }
 
-void GtkShell::finishClose() {
-  if (closeTimer_) {
-    g_source_remove(closeTimer_);
-    closeTimer_ = 0;
-  }
-  closed_ = true;
-  if (window_) gtk_widget_destroy(window_);
+void GtkShell::reloadPage() {
+  if (view_) navigation_.reloadApp(view_);
 }
 
 gboolean GtkShell::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<GtkShell*>(data);
-  if (self->closed_) return FALSE;
   bool ready;
   {
     std::lock_guard lock(self->eventsMutex_);
     ready = self->ready_;
   }
-  if (!ready) return FALSE;
-  // Let the page store a note typed in the last moments first; it answers with
+  // The page stores a note typed in the last moments first; it answers with
   // close-ready, and a page that does not answer in time does not keep the window open.
-  if (!self->closing_) {
-    self->closing_ = true;
-    // Keys typed just before the close may still be on their way to the page
-    // (X queue, then WebKit's own key queue): take what the X server has, and
-    // give the page a moment to handle it before asking it to store the note.
-    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    g_timeout_add(
-        kKeyDrainMs,
-        +[](gpointer me) -> gboolean {
-          static_cast<GtkShell*>(me)->emit("close-requested", "null");
-          return G_SOURCE_REMOVE;
-        },
-        self);
-    self->closeTimer_ = g_timeout_add(
-        kCloseGraceMs + kKeyDrainMs,
-        +[](gpointer me) -> gboolean {
-          auto* shell = static_cast<GtkShell*>(me);
-          shell->closeTimer_ = 0;
-          shell->finishClose();
-          return G_SOURCE_REMOVE;
-        },
-        self);
-  }
-  return TRUE;
-}
-
-gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                  WebKitPolicyDecisionType type, gpointer data) {
-  auto* self = static_cast<GtkShell*>(data);
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
-      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (!uri) return FALSE;
-      const bool linkClick = webkit_navigation_action_get_navigation_type(action) ==
-                             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-          (linkClick && isExternalWebAddress(uri)) || g_str_has_prefix(uri, "mailto:")) {
-        // Web links leave the app for the system browser; the window stays on the page.
-        if (isExternalWebAddress(uri)) {
-          std::string target = uri;
-          postToMain([self, target] { (void)self->platform_.openWithSystem(target); });
-        }
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-      if (g_str_has_prefix(uri, "file:")) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-      const char* uri =
-          webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-      // The main frame never shows anything but the app's own page.
-      if (!uri || !g_str_has_prefix(uri, kAppUriPrefix)) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    default:
-      return FALSE;
-  }
-}
-
-GtkWidget* GtkShell::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  auto* self = static_cast<GtkShell*>(data);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && isExternalWebAddress(uri)) (void)self->platform_.openWithSystem(uri);
-  return nullptr;
-}
-
-void GtkShell::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  auto* self = static_cast<GtkShell*>(data);
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  if (uri && g_str_has_prefix(uri, kAppUriPrefix)) {
-    // A reloaded page must say ready again before it gets events.
-    std::lock_guard lock(self->eventsMutex_);
-    self->ready_ = false;
-  } else if (uri && g_strcmp0(uri, "about:blank") != 0) {
-    // Anything else that slipped through: back to the app.
-    webkit_web_view_load_uri(view, (std::string(kAppUriPrefix) + self->config_.entry).c_str());
-  }
+  return self->close_.holdClose(ready) ? TRUE : FALSE;
 }
 
 }  // namespace kp::shell::gtk

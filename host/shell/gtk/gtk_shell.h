@@ -10,9 +10,11 @@
 #include <mutex>
 #include <string>
 
+#include "close_handshake.h"
 #include "gtk_platform.h"
 #include "hotkey_x11.h"
 #include "media_server.h"
+#include "navigation.h"
 #include "shell.h"
 #include "single_instance.h"
 
@@ -28,7 +30,7 @@ class GtkShell : public Shell {
   void emit(const std::string& event, const std::string& jsonPayload) override;
   void showAndFocus() override;
   Status registerHotkey(const std::string& accelerator, std::function<void()> onPress) override;
-  void log(const std::string& line) override;
+  void log(const std::string& message) override;
   int run(const Dispatcher& dispatcher, std::function<void()> setup) override;
 
   // Used by the bridge (bridge.cpp) and the drop handler (file_drops.cpp); GTK thread.
@@ -39,22 +41,21 @@ class GtkShell : public Shell {
   void setFullscreen(bool on);
   void closeReady();
   void requestClose();
-  bool isServable(const std::string& path);
+  // Loads the page anew (test runs only: the main frame refuses every other load).
+  void reloadPage();
+  bool automation() const { return config_.automation; }
 
  private:
   void createWindow();
   void createWebView();
   void flushEvents();
-  void finishClose();
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
-                                 gpointer self);
-  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
 
   AppConfig config_;
   GtkPlatform platform_;
   std::string token_;
+  NavigationLock navigation_;
+  CloseHandshake close_;
   const Dispatcher* dispatcher_ = nullptr;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<MediaServer> media_;
@@ -65,9 +66,6 @@ class GtkShell : public Shell {
   GtkWidget* window_ = nullptr;
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  bool closing_ = false;
-  bool closed_ = false;
-  guint closeTimer_ = 0;
 
   std::mutex eventsMutex_;
   bool ready_ = false;

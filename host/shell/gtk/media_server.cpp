@@ -3,22 +3,22 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <string>
 
+#include "app_origin.h"
+#include "media_request_check.h"
 #include "random_token.h"
 
 namespace kp::shell::gtk {
 
 namespace {
-constexpr const char* kPageOrigin = "kestrelpad://localhost";
-
 struct GFreeDeleter {
   void operator()(void* p) const { g_free(p); }
 };
 using GString_ = std::unique_ptr<char, GFreeDeleter>;
 }  // namespace
 
-MediaServer::MediaServer(std::function<bool(const std::string&)> allowed)
-    : allowed_(std::move(allowed)), token_(randomToken()) {}
+MediaServer::MediaServer(Platform& platform) : platform_(platform), token_(randomToken()) {}
 
 MediaServer::~MediaServer() {
   if (server_) {
@@ -54,7 +54,7 @@ void MediaServer::handle(SoupServer*, SoupServerMessage* msg, const char* path, 
 
 void MediaServer::serve(SoupServerMessage* msg, const char* rawPath) {
   SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
-  soup_message_headers_replace(out, "Access-Control-Allow-Origin", kPageOrigin);
+  soup_message_headers_replace(out, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
   soup_message_headers_replace(out, "Cache-Control", "no-store");
   const char* method = soup_server_message_get_method(msg);
   if (g_strcmp0(method, "OPTIONS") == 0) {
@@ -67,23 +67,15 @@ void MediaServer::serve(SoupServerMessage* msg, const char* rawPath) {
     soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
     return;
   }
-  // The path is "/<token>/<absolute file path>", each segment percent-encoded.
-  GString_ decoded(g_uri_unescape_string(rawPath, nullptr));
-  if (!decoded) {
-    soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
+  // libsoup hands over the path as it arrived, still percent-encoded.
+  const MediaFileCheck checked = checkMediaRequest(rawPath ? rawPath : "", token_, platform_);
+  if (const auto* refusal = std::get_if<MediaRefusal>(&checked)) {
+    soup_server_message_set_status(
+        msg, *refusal == MediaRefusal::Malformed ? SOUP_STATUS_BAD_REQUEST : SOUP_STATUS_FORBIDDEN,
+        nullptr);
     return;
   }
-  std::string path(decoded.get());
-  const std::string prefix = "/" + token_ + "/";
-  if (path.compare(0, prefix.size(), prefix) != 0) {
-    soup_server_message_set_status(msg, SOUP_STATUS_FORBIDDEN, nullptr);
-    return;
-  }
-  std::string file = path.substr(prefix.size() - 1);
-  if (file.find('\0') != std::string::npos || !allowed_(file)) {
-    soup_server_message_set_status(msg, SOUP_STATUS_FORBIDDEN, nullptr);
-    return;
-  }
+  const std::string file = std::get<std::filesystem::path>(checked).string();
   GError* err = nullptr;
   GMappedFile* mapped = g_mapped_file_new(file.c_str(), FALSE, &err);
   if (!mapped) {

@@ -6,15 +6,16 @@
 
 #include <libsoup/soup.h>
 
-#include <functional>
 #include <string>
+
+#include "platform.h"
 
 namespace kp::shell::gtk {
 
 class MediaServer {
  public:
-  // `allowed` tells whether a path may be served (resolved, inside the media folders).
-  explicit MediaServer(std::function<bool(const std::string&)> allowed);
+  // Serves the media directories of `platform`, which must outlive the server.
+  explicit MediaServer(Platform& platform);
   ~MediaServer();
   MediaServer(const MediaServer&) = delete;
   MediaServer& operator=(const MediaServer&) = delete;
@@ -29,7 +30,7 @@ class MediaServer {
                      gpointer self);
   void serve(SoupServerMessage* msg, const char* path);
 
-  std::function<bool(const std::string&)> allowed_;
+  Platform& platform_;
   SoupServer* server_ = nullptr;
   std::string token_;
   std::string base_;

@@ -1,0 +1,57 @@
+#include "navigation_policy.h"
+
+#include "names.h"
+
+namespace kp {
+namespace {
+
+std::string schemeOf(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos) return {};
+  return asciiLower(url.substr(0, colon));
+}
+
+}  // namespace
+
+bool isExternalWebAddress(std::string_view url) {
+  const std::string scheme = schemeOf(url);
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+NavigationVerdict MainFrameGuard::decide(const NavigationRequest& request) const {
+  const std::string scheme = schemeOf(request.url);
+  switch (request.stage) {
+    case NavigationStage::NewWindow:
+      // No second window: web addresses go to the browser, the rest nowhere.
+      return isExternalWebAddress(request.url) ? NavigationVerdict::OpenInBrowser
+                                               : NavigationVerdict::Refuse;
+    case NavigationStage::Action:
+      // Clicked web links, in the page or in an embedded page, open in the browser.
+      if (request.linkClicked && isExternalWebAddress(request.url))
+        return NavigationVerdict::OpenInBrowser;
+      if (scheme == "mailto") return NavigationVerdict::OpenInBrowser;
+      // No frame reads local files.
+      if (scheme == "file") return NavigationVerdict::Refuse;
+      // Which frame navigates is told only with the response.
+      return NavigationVerdict::Allow;
+    case NavigationStage::Response:
+      if (!request.mainFrame) return NavigationVerdict::Allow;
+      if (entryAdmitted_ && request.url == entryUrl_) return NavigationVerdict::Allow;
+      return NavigationVerdict::Refuse;
+  }
+  return NavigationVerdict::Refuse;
+}
+
+bool MainFrameGuard::committed(std::string_view url) {
+  if (url == entryUrl_) {
+    appShown_ = true;
+    entryAdmitted_ = false;
+    return false;
+  }
+  // A blank document before the first load replaces nothing.
+  if (!appShown_) return false;
+  entryAdmitted_ = true;
+  return true;
+}
+
+}  // namespace kp
