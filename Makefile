@@ -5,7 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
 
-.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz format clean middleware install deb
+.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz faults format clean middleware install deb
 
 all: host
 
@@ -48,6 +48,10 @@ test-e2e: host
 
 bench: all
 	bash bench/run.sh
+
+# The long fault runs: 200 kills while typing (KP_KILL_ROUNDS, KP_KILL_SEED).
+faults: host
+	KP_KILL_ROUNDS=$${KP_KILL_ROUNDS:-200} bash scripts/run-e2e.sh e2e/kills.test.mjs
 
 # `make install PREFIX=…` (and DESTDIR=… for staging): the executable, desktop
 # entry, icons and metainfo. `make deb`: kestrelpad_<version>_<arch>.deb in DEBDIR.

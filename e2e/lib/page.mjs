@@ -27,8 +27,11 @@ export async function storedDrafts(app) {
 // The editor's whole text.
 export function editorText(app) {
   return app.exec(() => {
+    // The editor's own document: the lines on screen would include the
+    // placeholder of an empty note and leave out lines scrolled away.
     const el = document.querySelector(".cm-content");
-    return el && el.cmView ? el.cmView.view.state.doc.toString() : [...document.querySelectorAll(".cm-line")].map((l) => l.textContent).join("\n");
+    const view = el?.cmTile?.root?.view ?? el?.cmView?.view;
+    return view ? view.state.doc.toString() : [...document.querySelectorAll(".cm-line")].map((l) => l.textContent).join("\n");
   });
 }
 

@@ -18,6 +18,8 @@ import type { StoredDraft } from "./lib/db";
 import { draftStore, type DraftStore } from "./lib/drafts";
 import { defaultProject, readLastProject } from "./lib/displaySettings";
 import { NoteSession, type NoteMeta } from "./lib/noteSession";
+import { logError } from "./lib/log";
+import { saveFailureMessage, SAVE_FAILED_TOAST_ID } from "./lib/saveFailure";
 import { exportFileName } from "./lib/title";
 import { LoginDialog } from "./components/dialogs/LoginDialog";
 import { PublishDialog } from "./components/dialogs/PublishDialog";
@@ -83,6 +85,16 @@ const INITIAL_META: Omit<NoteMeta, "project"> = {
 
 const wholeBody = (body: string) => [body];
 
+
+/** A failed save leaves the note in the editor; the user is told and the log keeps the cause. */
+function reportSaveFailure(err: unknown): void {
+  logError("Saving the draft failed", err);
+  toast.error(saveFailureMessage(err), {
+    id: SAVE_FAILED_TOAST_ID,
+    duration: 8000,
+  });
+}
+
 export function AppShell(props: AppShellProps) {
   const storage = props.storage ?? window.localStorage;
   const slots: ShellSlots = { ...placeholderSlots, ...props.slots };
@@ -108,6 +120,7 @@ export function AppShell(props: AppShellProps) {
         },
         defaultProject: () =>
           defaultProject(storage, listsRef.current.projects),
+        reportError: reportSaveFailure,
       }),
   );
   const [publishing] = useState(
@@ -179,9 +192,9 @@ export function AppShell(props: AppShellProps) {
   );
 
   const save = useCallback(() => {
-    void session.manualSave().then((saved) => {
+    session.manualSave().then((saved) => {
       if (saved) toast.success("已保存");
-    });
+    }, reportSaveFailure);
   }, [session]);
   useSaveShortcut(save);
 

@@ -80,18 +80,23 @@ describe("autosave", () => {
     expect(session.getDrafts()).toEqual([expected]);
   });
 
-  it("restarts the wait on every edit, and on classification changes while dirty", async () => {
+  it("stores edits and classification changes at most 800 ms after the first unsaved one, even without a pause", async () => {
     session.edit("a");
     await pass(500);
     session.edit("ab");
-    await pass(500);
     session.setMeta({ tags: ["渗漏"] });
-    await pass(799);
+    await pass(299);
     expect(await store.listDrafts()).toEqual([]);
     await pass(1);
     expect(await store.listDrafts()).toMatchObject([
       { body: "ab", tags: ["渗漏"] },
     ]);
+    // Typing on without a pause: every 800 ms the text so far is stored.
+    for (let i = 0; i < 16; i++) {
+      session.edit(`ab${"c".repeat(i + 1)}`);
+      await pass(100);
+    }
+    expect((await store.listDrafts())[0].body).toBe(`ab${"c".repeat(16)}`);
   });
 
   it("does not store a classification change of a clean note until the next edit", async () => {

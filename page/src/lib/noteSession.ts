@@ -165,7 +165,7 @@ export class NoteSession {
   edit(text: BodySource): void {
     this.setBody(text);
     if (!this.state.dirty) this.setState({ dirty: true });
-    this.rescheduleAutosave();
+    this.scheduleAutosave();
   }
 
   setMeta(patch: Partial<NoteMeta>): void {
@@ -184,7 +184,7 @@ export class NoteSession {
     }
     if (!changed) return;
     this.setState({ meta: { ...meta, ...patch } });
-    this.rescheduleAutosave();
+    this.scheduleAutosave();
   }
 
   setDirty(dirty: boolean): void {
@@ -440,8 +440,19 @@ export class NoteSession {
   }
 
   /**
-   * After any change of body, dirty flag, classification or note: restart the
-   * 800 ms wait while the note is dirty. A blank body is skipped when the
+   * After an edit or a classification change: the note is stored at most
+   * 800 ms after its first unsaved change. A wait already running is kept,
+   * not restarted, so that typing without a pause is still stored every
+   * 800 ms: a crash or a power cut loses at most the last 800 ms of work.
+   */
+  private scheduleAutosave(): void {
+    if (this.autosaveTimer !== null && this.state.dirty) return;
+    this.rescheduleAutosave();
+  }
+
+  /**
+   * After the dirty flag changes or another note is loaded: start the 800 ms
+   * wait afresh while the note is dirty. A blank body is skipped when the
    * timer fires (saveCurrentDraft stores nothing then).
    */
   private rescheduleAutosave(): void {
