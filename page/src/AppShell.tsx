@@ -32,6 +32,7 @@ import {
   createPublishServices,
   type PublishServices,
 } from "./shell/publishServices";
+import { afterNextPaint } from "./lib/afterPaint";
 import { usePublishFlow } from "./shell/usePublishFlow";
 import { usePresentation } from "./shell/usePresentation";
 import { useSaveShortcut } from "./shell/useSaveShortcut";
@@ -154,12 +155,15 @@ export function AppShell(props: AppShellProps) {
   );
   const presentation = usePresentation(slides.length);
 
-  // Start-up steps 4 and 5: the draft list, then the remembered project.
+  // Start-up steps 4 and 5: the draft list, then the remembered project. The
+  // list is read once the first frame is on screen: with many stored notes,
+  // reading and drawing it would otherwise hold back the editor.
   useEffect(() => {
-    void session.reloadDrafts();
+    const cancelListing = afterNextPaint(() => void session.reloadDrafts());
     const lastProject = readLastProject(storage);
     if (lastProject) session.setMeta({ project: lastProject });
     return () => {
+      cancelListing();
       void session.flushPendingSave();
       session.dispose();
     };

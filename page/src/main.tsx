@@ -1,18 +1,21 @@
-// Page entry: the global handlers (startup.ts, imported first), the database,
-// then the application shell.
+// Page entry: the global handlers (startup.ts, imported first), the
+// application shell, then the database.
 
 import "./startup";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { db } from "./lib/db";
+import { afterNextPaint } from "./lib/afterPaint";
 import { App } from "./App";
 import "./styles.css";
-
-// Opened once for the whole page; a failure surfaces as an unhandled rejection (logged).
-void db.open();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <App />
   </StrictMode>,
 );
+
+// Opened once for the whole page, after the first frame (the draft list, its
+// first reader, waits for that frame too); a failure surfaces as an unhandled
+// rejection (logged).
+afterNextPaint(() => void db.open());
