@@ -27,6 +27,7 @@ const meta = {
 };
 const store = createDraftStore(
   new KestrelpadDB("bench", { indexedDB: new IDBFactory(), IDBKeyRange }),
+  { removeLinkedMedia: async () => {} },
 );
 const session = new NoteSession({
   store,
@@ -67,7 +68,7 @@ const ready = (async () => {
     IDBKeyRange,
   });
   await database.drafts.bulkPut(drafts);
-  return createDraftStore(database);
+  return createDraftStore(database, { removeLinkedMedia: async () => {} });
 })();
 
 describe("draft list after an autosave among 10,000 drafts", () => {

@@ -10,7 +10,6 @@ import type {
   PresentationSlotProps,
   PreviewSlotProps,
   ShellSlots,
-  SidebarSlotProps,
   ToolbarSlotProps,
 } from "./shell/types";
 import { ProjectBar } from "./components/projectbar/ProjectBar";
@@ -26,12 +25,14 @@ import { pasteAndDrop } from "./components/editor/pasteDrop";
 import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
 import { AttachmentInsertDialog } from "./components/dialogs/AttachmentInsertDialog";
 import { WebPageEmbedDialog } from "./components/dialogs/WebPageEmbedDialog";
-import { pickAndStageVideo } from "./lib/media";
+import { mediaStore } from "./lib/media";
+import { db } from "./lib/db";
+import { createDraftStore } from "./lib/drafts";
 import { insertPickedVideo } from "./lib/media/videoAction";
 import { splitSlides } from "./lib/slides";
 
 function MetadataBar(props: MetadataBarSlotProps) {
-  const { meta, setMeta, lists, account } = props;
+  const { meta, setMeta, lists } = props;
   return (
     <ProjectBar
       project={meta.project}
@@ -54,16 +55,7 @@ function MetadataBar(props: MetadataBarSlotProps) {
         <ShellFileMenu handlers={props.fileMenu} openAbout={props.openAbout} />
       }
       settingsButton={<SettingsButton onClick={props.openSettings} />}
-      accountControls={
-        <AccountControls
-          isLoggedIn={account.signedIn}
-          userName={account.userName}
-          onLoginClick={account.openLogin}
-          onRelogin={account.relogin}
-          onSubmit={account.submit}
-          isSubmitting={account.submitting}
-        />
-      }
+      accountControls={<AccountControls {...props.account} />}
     />
   );
 }
@@ -77,45 +69,14 @@ const insertDialogs = {
 function Toolbar(props: ToolbarSlotProps) {
   const insertVideo = () =>
     void insertPickedVideo(
-      (text) => props.editor.current?.insertText(text),
-      pickAndStageVideo,
+      (text) => props.editorRef.current?.insertText(text),
+      mediaStore.pickAndStageVideo,
     );
   return (
     <MarkdownToolbar
-      editorRef={props.editor}
-      isPreview={props.showPreview}
-      onTogglePreview={props.togglePreview}
-      showSidebar={props.showSidebar}
-      onToggleSidebar={props.toggleSidebar}
-      onSave={props.save}
-      darkMode={props.dark}
-      onToggleDark={props.toggleDark}
-      onFontIncrease={props.fontLarger}
-      onFontDecrease={props.fontSmaller}
-      onToggleFullscreen={props.toggleFullScreen}
-      isFullscreen={props.fullScreen}
+      {...props}
       dialogs={insertDialogs}
       onInsertVideo={insertVideo}
-    />
-  );
-}
-
-function Sidebar(props: SidebarSlotProps) {
-  // The outline follows the delayed body: scanning a large note on every
-  // keystroke would sit on the typing path.
-  return (
-    <NotesSidebar
-      body={props.delayedBody}
-      notes={props.drafts}
-      currentDraftId={props.currentDraftId}
-      onLoadNote={props.loadNote}
-      onNew={props.startNewNote}
-      onDeleteNote={props.requestDelete}
-      query={props.searchText}
-      onQueryChange={props.setSearchText}
-      searchMode={props.searchMode}
-      onSearchModeChange={props.setSearchMode}
-      editorRef={props.editor}
     />
   );
 }
@@ -144,7 +105,7 @@ function Presentation(props: PresentationSlotProps) {
             position: "fixed",
             inset: 0,
             zIndex: 60,
-            background: props.dark ? "#1e1e1e" : "#ffffff",
+            background: props.darkMode ? "#1e1e1e" : "#ffffff",
           }}
         />
       }
@@ -157,7 +118,7 @@ function Presentation(props: PresentationSlotProps) {
 const slots: Partial<ShellSlots> = {
   metadataBar: MetadataBar,
   toolbar: Toolbar,
-  sidebar: Sidebar,
+  sidebar: NotesSidebar,
   preview: Preview,
   presentation: Presentation,
   settingsDialog: SettingsDialog,
@@ -167,9 +128,15 @@ const slots: Partial<ShellSlots> = {
 const storeList = (kind: ClassificationListKind, list: string[]) =>
   saveList(kind, list);
 
+// Deleting a draft also removes the staged media only it links to.
+const drafts = createDraftStore(db, {
+  removeLinkedMedia: mediaStore.deleteLinkedMedia,
+});
+
 export function App() {
   return (
     <AppShell
+      store={drafts}
       slots={slots}
       loadClassificationLists={() => loadAllLists()}
       storeClassificationList={storeList}

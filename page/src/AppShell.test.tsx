@@ -31,9 +31,7 @@ const fetchMock = vi.fn<typeof fetch>();
 function Sidebar(props: SidebarSlotProps) {
   sidebar = props;
   return (
-    <div data-testid="sidebar">
-      {props.drafts.map((d) => d.title).join(",")}
-    </div>
+    <div data-testid="sidebar">{props.notes.map((d) => d.title).join(",")}</div>
   );
 }
 let overlay: PresentationSlotProps | null = null;
@@ -69,6 +67,7 @@ beforeEach(() => {
       indexedDB: new IDBFactory(),
       IDBKeyRange,
     }),
+    { removeLinkedMedia: async () => {} },
   );
   window.__KESTRELPAD__ = { token: "t", mediaBase: "" };
   fetchMock.mockImplementation(async () => new Response("null"));
@@ -139,8 +138,8 @@ describe("AppShell", () => {
       "{}",
     ]);
 
-    act(() => toolbar.toggleDark());
-    act(() => toolbar.fontLarger());
+    act(() => toolbar.onToggleDark());
+    act(() => toolbar.onFontIncrease());
     expect(localStorage.getItem("kestrelpad_dark")).toBe("false");
     expect(localStorage.getItem("kestrelpad_font_scale")).toBe("1.4");
   });
@@ -159,13 +158,13 @@ describe("AppShell", () => {
     await store.saveDraft(draft("draft_1", "  "));
     await store.saveDraft(draft("draft_2", "第二篇"));
     await renderShell();
-    await waitFor(() => expect(sidebar.drafts).toHaveLength(2));
-    const open = sidebar.drafts.find((d) => d.id === "draft_1")!;
-    act(() => sidebar.loadNote(open));
+    await waitFor(() => expect(sidebar.notes).toHaveLength(2));
+    const open = sidebar.notes.find((d) => d.id === "draft_1")!;
+    act(() => sidebar.onLoadNote(open));
     await waitFor(() => expect(sidebar.currentDraftId).toBe("draft_1"));
     expect(editorView().state.doc.toString()).toBe("  ");
 
-    act(() => sidebar.requestDelete(open));
+    act(() => sidebar.onDeleteNote(open));
     expect(
       screen.getByRole("dialog", { name: "删除笔记" }).textContent,
     ).toContain(
@@ -174,10 +173,10 @@ describe("AppShell", () => {
     fireEvent.mouseDown(document.querySelector(".modal-backdrop")!);
     expect(screen.queryByRole("dialog")).toBeNull();
 
-    act(() => sidebar.requestDelete(open));
+    act(() => sidebar.onDeleteNote(open));
     fireEvent.click(screen.getByRole("button", { name: "删除" }));
     expect(await screen.findByText("已删除笔记")).toBeTruthy();
-    expect(sidebar.drafts.map((d) => d.id)).toEqual(["draft_2"]);
+    expect(sidebar.notes.map((d) => d.id)).toEqual(["draft_2"]);
     expect(sidebar.currentDraftId).toBeNull();
     expect(editorView().state.doc.toString()).toBe("");
   });
@@ -212,7 +211,7 @@ describe("AppShell", () => {
         splitSlides={() => ["s1", "s2", "s3"]}
       />,
     );
-    act(() => toolbar.toggleFullScreen());
+    act(() => toolbar.onToggleFullscreen());
     expect(overlay).not.toBeNull();
     act(() => overlay!.setSlideMode(true));
     for (const key of [
@@ -227,8 +226,8 @@ describe("AppShell", () => {
     expect(overlay!.activeSlide).toBe(1);
     act(() => overlay!.zoomIn());
     fireEvent.keyDown(window, { key: "Escape" });
-    expect(toolbar.fullScreen).toBe(false);
-    act(() => toolbar.toggleFullScreen());
+    expect(toolbar.isFullscreen).toBe(false);
+    act(() => toolbar.onToggleFullscreen());
     expect(overlay!.slideMode).toBe(false);
     expect(overlay!.zoom).toBe(1.15);
     await waitFor(() =>

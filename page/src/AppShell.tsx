@@ -15,8 +15,12 @@ import type { Extension } from "@codemirror/state";
 import { Editor } from "./components/Editor";
 import type { EditorHandle } from "./components/editor/handle";
 import type { StoredDraft } from "./lib/db";
-import { draftStore, type DraftStore } from "./lib/drafts";
-import { defaultProject, readLastProject } from "./lib/displaySettings";
+import type { DraftStore } from "./lib/drafts";
+import {
+  initialClassification,
+  initialProject,
+  lastProject,
+} from "./lib/classification";
 import { NoteSession, type NoteMeta } from "./lib/noteSession";
 import { logError } from "./lib/log";
 import { saveFailureMessage, SAVE_FAILED_TOAST_ID } from "./lib/saveFailure";
@@ -61,7 +65,8 @@ export interface AppShellProps {
   splitSlides?: (body: string) => string[];
   /** Paste and drop handlers of the editor. */
   pasteAndDrop?: Extension;
-  store?: DraftStore;
+  /** The drafts, with the removal of a deleted draft's media wired in. */
+  store: DraftStore;
   storage?: Storage;
   /** An existing session (tests); by default the shell creates its own. */
   session?: NoteSession;
@@ -74,14 +79,6 @@ const EMPTY_LISTS: ClassificationLists = {
   phases: [],
   bidSections: [],
   disciplines: [],
-};
-
-const INITIAL_META: Omit<NoteMeta, "project"> = {
-  phase: "施工阶段",
-  bidSection: "标段1",
-  discipline: "水工",
-  category: "site_issue",
-  tags: [],
 };
 
 const wholeBody = (body: string) => [body];
@@ -114,18 +111,15 @@ export function AppShell(props: AppShellProps) {
     () =>
       props.session ??
       new NoteSession({
-        store: props.store ?? draftStore,
-        initialMeta: {
-          ...INITIAL_META,
-          project: defaultProject(storage, lists.projects),
-        },
+        store: props.store,
+        initialMeta: initialClassification(lists.projects, storage),
         defaultProject: () =>
-          defaultProject(storage, listsRef.current.projects),
+          initialProject(listsRef.current.projects, storage),
         reportError: reportSaveFailure,
       }),
   );
   const [publishing] = useState(
-    () => props.publishing ?? createPublishServices(props.store ?? draftStore),
+    () => props.publishing ?? createPublishServices(props.store),
   );
   const publish = usePublishFlow(session, publishing, storage);
   const publishMode = publish.publishMode;
@@ -160,8 +154,8 @@ export function AppShell(props: AppShellProps) {
   // reading and drawing it would otherwise hold back the editor.
   useEffect(() => {
     const cancelListing = afterNextPaint(() => void session.reloadDrafts());
-    const lastProject = readLastProject(storage);
-    if (lastProject) session.setMeta({ project: lastProject });
+    const remembered = lastProject(storage);
+    if (remembered) session.setMeta({ project: remembered });
     return () => {
       cancelListing();
       void session.flushPendingSave();
@@ -249,42 +243,36 @@ export function AppShell(props: AppShellProps) {
         fileMenu={fileMenu}
         openSettings={() => setSettingsOpen(true)}
         openAbout={() => setAboutOpen(true)}
-        session={session}
         account={publish.account}
-        dark={display.dark}
       />
       <slots.toolbar
-        editor={editorRef}
-        showPreview={showPreview}
-        togglePreview={() => setShowPreview((v) => !v)}
+        editorRef={editorRef}
+        isPreview={showPreview}
+        onTogglePreview={() => setShowPreview((v) => !v)}
         showSidebar={showSidebar}
-        toggleSidebar={() => setShowSidebar((v) => !v)}
-        dark={display.dark}
-        toggleDark={display.toggleDark}
-        fontScale={display.fontScale}
-        fontLarger={display.fontLarger}
-        fontSmaller={display.fontSmaller}
-        fullScreen={presentation.fullScreen}
-        toggleFullScreen={presentation.toggleFullScreen}
-        save={save}
+        onToggleSidebar={() => setShowSidebar((v) => !v)}
+        darkMode={display.dark}
+        onToggleDark={display.toggleDark}
+        onFontIncrease={display.fontLarger}
+        onFontDecrease={display.fontSmaller}
+        isFullscreen={presentation.fullScreen}
+        onToggleFullscreen={presentation.toggleFullScreen}
+        onSave={save}
       />
       <div className="app-main">
         {showSidebar && (
           <slots.sidebar
-            getBody={session.getBody}
-            subscribeBody={session.subscribeBody}
-            delayedBody={delayedBody}
-            drafts={drafts}
+            body={delayedBody}
+            notes={drafts}
             currentDraftId={note.draftId}
-            loadNote={loadNote}
-            startNewNote={startNewNote}
-            requestDelete={setPendingDelete}
-            searchText={searchText}
-            setSearchText={setSearchText}
+            onLoadNote={loadNote}
+            onNew={startNewNote}
+            onDeleteNote={setPendingDelete}
+            query={searchText}
+            onQueryChange={setSearchText}
             searchMode={searchMode}
-            setSearchMode={setSearchMode}
-            editor={editorRef}
-            dark={display.dark}
+            onSearchModeChange={setSearchMode}
+            editorRef={editorRef}
           />
         )}
         <div className="app-editor">
@@ -302,7 +290,7 @@ export function AppShell(props: AppShellProps) {
           <div className="app-preview">
             <slots.preview
               body={delayedBody}
-              dark={display.dark}
+              darkMode={display.dark}
               highlight={highlight}
             />
           </div>
@@ -312,7 +300,7 @@ export function AppShell(props: AppShellProps) {
         <slots.presentation
           body={delayedBody}
           slides={slides}
-          dark={display.dark}
+          darkMode={display.dark}
           highlight={highlight}
           currentDraftId={note.draftId}
           zoom={presentation.zoom}
@@ -324,7 +312,6 @@ export function AppShell(props: AppShellProps) {
           activeSlide={presentation.activeSlide}
           goToSlide={presentation.goToSlide}
           setActiveSlide={presentation.setActiveSlide}
-          leaveFullScreen={presentation.leaveFullScreen}
         />
       )}
       {settingsOpen && (

@@ -13,7 +13,7 @@ export default function PreviewPane(props: PreviewSlotProps) {
   return (
     <MarkdownPreview
       body={props.body}
-      darkMode={props.dark}
+      darkMode={props.darkMode}
       highlight={props.highlight}
       mediaComponents={previewViews}
     />

@@ -4,6 +4,8 @@
  * project and the initial classification of a fresh note.
  */
 
+import type { NoteMeta } from "./db";
+
 export interface ClassificationLists {
   projects: string[];
   phases: string[];
@@ -72,15 +74,6 @@ export const LIST_DEFAULTS: Readonly<
 /** Holds the project of the note most recently sent to the server, as plain text. */
 export const LAST_PROJECT_KEY = "kestrelpad_last_project";
 
-/** Classification of a fresh note (the project comes from `initialProject`). */
-export const INITIAL_CLASSIFICATION = {
-  phase: "施工阶段",
-  bidSection: "标段1",
-  discipline: "水工",
-  category: "site_issue",
-  tags: [] as string[],
-} as const;
-
 type ReadableStorage = Pick<Storage, "getItem">;
 type WritableStorage = Pick<Storage, "setItem">;
 
@@ -130,6 +123,19 @@ export function loadAllLists(
   };
 }
 
+/** The remembered last project, or "" when none is stored. */
+export function lastProject(storage: ReadableStorage = localStorage): string {
+  return storage.getItem(LAST_PROJECT_KEY) ?? "";
+}
+
+/** Remembers the project of a note just sent to the server. */
+export function rememberLastProject(
+  project: string,
+  storage: WritableStorage = localStorage,
+): void {
+  storage.setItem(LAST_PROJECT_KEY, project);
+}
+
 /**
  * Project for a new note: the remembered last project when present, else the
  * first of the list, else empty text.
@@ -138,9 +144,22 @@ export function initialProject(
   projects: readonly string[],
   storage: ReadableStorage = localStorage,
 ): string {
-  const last = storage.getItem(LAST_PROJECT_KEY);
-  if (last) return last;
-  return projects[0] ?? "";
+  return lastProject(storage) || (projects[0] ?? "");
+}
+
+/** Classification of a fresh note, its project from `initialProject`. */
+export function initialClassification(
+  projects: readonly string[],
+  storage: ReadableStorage = localStorage,
+): NoteMeta {
+  return {
+    project: initialProject(projects, storage),
+    phase: "施工阶段",
+    bidSection: "标段1",
+    discipline: "水工",
+    category: "site_issue",
+    tags: [],
+  };
 }
 
 /** The texts of one list section of the settings dialog. */

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import {
-  defaultProject,
   fontScaleLarger,
   fontScaleSmaller,
   parseFontScale,
@@ -77,15 +76,4 @@ describe("stored settings", () => {
   ])("dark mode from %j with system dark %s → %s", (entries, system, dark) => {
     expect(readDarkMode(storageWith(entries), system)).toBe(dark);
   });
-
-  it.each<[Record<string, string>, string[], string]>([
-    [{ kestrelpad_last_project: "梅山" }, ["甲"], "梅山"],
-    [{ kestrelpad_last_project: "" }, ["甲", "乙"], "甲"],
-    [{}, [], ""],
-  ])(
-    "project for a new note from %j and %j → %j",
-    (entries, projects, project) => {
-      expect(defaultProject(storageWith(entries), projects)).toBe(project);
-    },
-  );
 });

@@ -2,7 +2,6 @@
 
 export const DARK_KEY = "kestrelpad_dark";
 export const FONT_SCALE_KEY = "kestrelpad_font_scale";
-export const LAST_PROJECT_KEY = "kestrelpad_last_project";
 
 export const FONT_SCALE_MIN = 0.8;
 export const FONT_SCALE_MAX = 1.6;
@@ -46,17 +45,4 @@ export function zoomIn(zoom: number): number {
 
 export function zoomOut(zoom: number): number {
   return Math.max(ZOOM_MIN, round2(zoom - 0.15));
-}
-
-/** The last project chosen for publishing, or "" when none is stored. */
-export function readLastProject(storage: Storage): string {
-  return storage.getItem(LAST_PROJECT_KEY) ?? "";
-}
-
-/** Project for a new note: the remembered one, else the first of the list, else "". */
-export function defaultProject(
-  storage: Storage,
-  projects: readonly string[],
-): string {
-  return readLastProject(storage) || projects[0] || "";
 }

@@ -42,12 +42,15 @@ const media = (id: string) => ({
 
 describe("draft store", () => {
   it("lists nothing in an empty database", async () => {
-    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()));
+    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
+      removeLinkedMedia: async () => {},
+    });
     expect(await store.listDrafts()).toEqual([]);
   });
 
   it("assigns draft_<ms> to a new draft and replaces it on the next save", async () => {
     const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
+      removeLinkedMedia: async () => {},
       now: () => 1718000000000,
     });
     const id = await store.saveDraft(
@@ -65,7 +68,9 @@ describe("draft store", () => {
   });
 
   it("orders by createdAt descending, equal times by id descending", async () => {
-    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()));
+    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
+      removeLinkedMedia: async () => {},
+    });
     for (const [id, createdAt] of [
       ["draft_1", 5],
       ["draft_3", 5],
@@ -86,6 +91,7 @@ describe("draft store", () => {
 
   it("marks a draft published (two fields only) and ignores unknown ids", async () => {
     const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
+      removeLinkedMedia: async () => {},
       now: () => 42,
     });
     await store.saveDraft(draft({ id: "draft_1", dirty: true }));
@@ -202,7 +208,9 @@ describe("schema upgrades", () => {
 
 describe("cached draft list", () => {
   it("stays equal to listDrafts through inserts, rewrites and removals", async () => {
-    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()));
+    const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
+      removeLinkedMedia: async () => {},
+    });
     let cached: StoredDraft[] = [];
     // A fixed pseudo-random walk: many equal creation times, ids out of order.
     let seed = 7;

@@ -1,11 +1,6 @@
 // The draft store: the five operations on the drafts table.
 
-import {
-  db as sharedDb,
-  type Draft,
-  type KestrelpadDB,
-  type StoredDraft,
-} from "./db";
+import type { Draft, KestrelpadDB, StoredDraft } from "./db";
 
 /** Removes the media a note body links to; provided by the media store. */
 export type LinkedMediaRemover = (body: string) => Promise<void>;
@@ -20,20 +15,16 @@ export interface DraftStore {
 
 export interface DraftStoreOptions {
   now?: () => number;
-  /** Called with the body of every deleted draft; defaults to the hook set by setLinkedMediaRemover. */
-  removeLinkedMedia?: LinkedMediaRemover;
-}
-
-let defaultMediaRemover: LinkedMediaRemover = async () => {};
-
-/** Installs the removal of a deleted draft's linked media (the media store does this at start). */
-export function setLinkedMediaRemover(remover: LinkedMediaRemover): void {
-  defaultMediaRemover = remover;
+  /**
+   * Called with the body of every deleted draft. Required, so that a store
+   * whose deletions leave media behind is never made by accident.
+   */
+  removeLinkedMedia: LinkedMediaRemover;
 }
 
 export function createDraftStore(
   database: KestrelpadDB,
-  options: DraftStoreOptions = {},
+  options: DraftStoreOptions,
 ): DraftStore {
   const now = options.now ?? Date.now;
   return {
@@ -54,10 +45,9 @@ export function createDraftStore(
     listDrafts: () => database.drafts.orderBy("createdAt").reverse().toArray(),
 
     async deleteDraft(draft) {
-      const remover = options.removeLinkedMedia ?? defaultMediaRemover;
       await Promise.all([
         draft.id ? database.drafts.delete(draft.id) : Promise.resolve(),
-        remover(draft.body ?? ""),
+        options.removeLinkedMedia(draft.body ?? ""),
       ]);
     },
   };
@@ -95,13 +85,3 @@ export function removeDraft(
 ): StoredDraft[] {
   return list.filter((d) => d.id !== id);
 }
-
-const shared = createDraftStore(sharedDb);
-export const {
-  getDraft,
-  saveDraft,
-  markDraftPublished,
-  listDrafts,
-  deleteDraft,
-} = shared;
-export const draftStore: DraftStore = shared;

@@ -28,6 +28,7 @@ beforeEach(() => {
       indexedDB: new IDBFactory(),
       IDBKeyRange,
     }),
+    { removeLinkedMedia: async () => {} },
   );
   session = new NoteSession({
     store,

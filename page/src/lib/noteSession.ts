@@ -8,7 +8,12 @@
 // that views render (classification, draft id, dirty flag, …) is published to
 // subscribers, and only when it changes.
 
-import type { Draft, StoredDraft } from "./db";
+import {
+  NOTE_META_TEXT_FIELDS,
+  type Draft,
+  type NoteMeta,
+  type StoredDraft,
+} from "./db";
 import { removeDraft, upsertDraft, type DraftStore } from "./drafts";
 import { deriveTitle } from "./title";
 
@@ -18,14 +23,7 @@ export const PREVIEW_DELAY_MS = 250;
 /** Text handed over by the editor: a string, or anything whose toString gives it. */
 export type BodySource = string | { toString(): string };
 
-export interface NoteMeta {
-  project: string;
-  phase: string;
-  bidSection: string;
-  discipline: string;
-  category: string;
-  tags: string[];
-}
+export type { NoteMeta };
 
 export interface NoteState {
   draftId: string | null;
@@ -82,11 +80,7 @@ type NoteContent = NoteMeta & { body: string };
 
 const sameContent = (a: NoteContent, b: NoteContent) =>
   a.body === b.body &&
-  a.project === b.project &&
-  a.phase === b.phase &&
-  a.bidSection === b.bidSection &&
-  a.discipline === b.discipline &&
-  a.category === b.category &&
+  NOTE_META_TEXT_FIELDS.every((field) => a[field] === b[field]) &&
   sameTags(a.tags, b.tags);
 
 export class NoteSession {

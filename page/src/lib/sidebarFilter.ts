@@ -2,22 +2,10 @@
  * Matching, status and time display of the notes listed in the sidebar.
  */
 
+import { NOTE_META_TEXT_FIELDS, type StoredDraft } from "./db";
+
 /** The fields of a stored draft that the sidebar reads. */
-export interface SidebarNote {
-  id: string;
-  title: string;
-  project: string;
-  phase: string;
-  bidSection: string;
-  discipline: string;
-  /** Stored category value such as "site_issue" (not its label). */
-  category: string;
-  tags: string[];
-  body: string;
-  createdAt: number;
-  publishedAt?: number;
-  dirty: boolean;
-}
+export type SidebarNote = Omit<StoredDraft, "type">;
 
 export type SearchMode = "filter" | "fulltext";
 
@@ -26,15 +14,8 @@ interface Haystacks {
   fulltext: string;
 }
 
-const TEXT_FIELDS = [
-  "title",
-  "project",
-  "phase",
-  "bidSection",
-  "discipline",
-  "category",
-  "body",
-] as const;
+// Every text a full-text search looks in besides the tags, in the order joined.
+const TEXT_FIELDS = ["title", ...NOTE_META_TEXT_FIELDS, "body"] as const;
 
 // Lower-cased texts per note, so they are not recomputed on every keystroke.
 // The shell reloads the draft list (as new objects) after every save, so
@@ -55,16 +36,7 @@ function sameFields(a: SidebarNote, b: SidebarNote): boolean {
 
 function computeTexts(note: SidebarNote): Haystacks {
   const tags = (note.tags ?? []).join(" ");
-  const fields = [
-    note.title,
-    note.project,
-    note.phase,
-    note.bidSection,
-    note.discipline,
-    note.category,
-    tags,
-    note.body,
-  ].map((field) => field ?? "");
+  const fields = [...TEXT_FIELDS.map((field) => note[field] ?? ""), tags];
   return {
     filter: [note.title ?? "", note.project ?? "", tags].map((field) =>
       field.toLowerCase(),

@@ -6,7 +6,7 @@ import toast from "react-hot-toast";
 import type { DraftStore } from "../lib/drafts";
 import { invoke } from "../lib/host";
 import { logError } from "../lib/log";
-import { stagedForUpload, stageImageSource } from "../lib/media";
+import { mediaStore } from "../lib/media";
 import { createServerClient } from "../lib/server/client";
 import { createPublisher, type PublishDraft } from "../lib/server/publish";
 import { createTokenStore, type TokenStore } from "../lib/server/token";
@@ -41,11 +41,12 @@ export function createPublishServices(store: DraftStore): PublishServices {
     uploadImage: client.uploadImage,
     uploadAttachment: client.uploadAttachment,
     postNote: client.postNote,
-    stageImageSource,
+    stageImageSource: mediaStore.stageImageSource,
     // Staged media go to the server from the disk, sent by the host.
-    readImageForUpload: (id) => stagedForUpload("image", id),
-    readAttachmentForUpload: (id) => stagedForUpload("attachment", id),
-    readVideoForUpload: (id) => stagedForUpload("video", id),
+    readImageForUpload: (id) => mediaStore.stagedForUpload("image", id),
+    readAttachmentForUpload: (id) =>
+      mediaStore.stagedForUpload("attachment", id),
+    readVideoForUpload: (id) => mediaStore.stagedForUpload("video", id),
     getDraft: store.getDraft,
     saveDraft: store.saveDraft,
     logError,

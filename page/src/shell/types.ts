@@ -1,23 +1,21 @@
 // What the application shell hands to each region of the page. Each region is
 // a slot of AppShell (see ShellSlots); the shell draws a placeholder where no
-// component is given.
+// component is given. A slot's props carry the names its component uses, so
+// the wiring passes them on without renaming.
 
-import type { ComponentType, RefObject } from "react";
+import type { ComponentType } from "react";
 import type { StoredDraft } from "../lib/db";
-import type { NoteMeta, NoteSession } from "../lib/noteSession";
-import type { EditorHandle } from "../components/editor/handle";
-import type { PublishMode } from "../lib/server/types";
+import type { NoteMeta } from "../lib/noteSession";
+import type {
+  ClassificationListKind,
+  ClassificationLists,
+} from "../lib/classification";
+import type { AccountControlsProps } from "../components/projectbar/AccountControls";
+import type { NotesSidebarProps } from "../components/sidebar/NotesSidebar";
+import type { MarkdownToolbarProps } from "../components/toolbar/MarkdownToolbar";
 
-export type SearchMode = "filter" | "fulltext";
-
-export interface ClassificationLists {
-  projects: string[];
-  phases: string[];
-  bidSections: string[];
-  disciplines: string[];
-}
-
-export type ClassificationListKind = keyof ClassificationLists;
+export type { ClassificationListKind, ClassificationLists };
+export type { SearchMode } from "../lib/sidebarFilter";
 
 /** What the File menu flows hand back to the shell. */
 export interface FileMenuHandlers {
@@ -32,19 +30,7 @@ export interface FileMenuHandlers {
 }
 
 /** The sign-in state and the two publishing buttons of the metadata bar. */
-export interface AccountSlotProps {
-  signedIn: boolean;
-  /** The signed-in user's name ("" when the server gave none). */
-  userName: string;
-  /** A publish is running: both publishing buttons are disabled. */
-  submitting: boolean;
-  /** "私人笔记" ("private") and "发布" ("publish"). */
-  submit(mode: PublishMode): void;
-  /** The "登录" button. */
-  openLogin(): void;
-  /** The user menu's "重新登录". */
-  relogin(): void;
-}
+export type AccountSlotProps = AccountControlsProps;
 
 /** Top row: classification, File menu, settings and About openers, sign-in and publish. */
 export interface MetadataBarSlotProps {
@@ -54,55 +40,22 @@ export interface MetadataBarSlotProps {
   fileMenu: FileMenuHandlers;
   openSettings(): void;
   openAbout(): void;
-  /** The note session, for the publish flow (saveCurrentDraft, setDirty, reloadDrafts, getState). */
-  session: NoteSession;
   account: AccountSlotProps;
-  dark: boolean;
 }
 
-/** Second row: formatting and the view switches. */
-export interface ToolbarSlotProps {
-  editor: RefObject<EditorHandle>;
-  showPreview: boolean;
-  togglePreview(): void;
-  showSidebar: boolean;
-  toggleSidebar(): void;
-  dark: boolean;
-  toggleDark(): void;
-  fontScale: number;
-  fontLarger(): void;
-  fontSmaller(): void;
-  fullScreen: boolean;
-  toggleFullScreen(): void;
-  /** The toolbar's 保存: stores the note and confirms with "已保存". */
-  save(): void;
-}
+/** Second row: formatting and the view switches; the wiring adds the insertion dialogs. */
+export type ToolbarSlotProps = Omit<
+  MarkdownToolbarProps,
+  "dialogs" | "onInsertVideo"
+>;
 
-/** Left column: the draft list and the outline. */
-export interface SidebarSlotProps {
-  /** The live body. Reading it turns the editor's text into a string; prefer subscribing. */
-  getBody(): string;
-  /** Called on every edit (and outside replacement); read getBody in the callback when needed. */
-  subscribeBody(listener: () => void): () => void;
-  /** The body 250 ms after the last change. */
-  delayedBody: string;
-  drafts: StoredDraft[];
-  currentDraftId: string | null;
-  loadNote(draft: StoredDraft): void;
-  startNewNote(): void;
-  requestDelete(draft: StoredDraft): void;
-  searchText: string;
-  setSearchText(text: string): void;
-  searchMode: SearchMode;
-  setSearchMode(mode: SearchMode): void;
-  editor: RefObject<EditorHandle>;
-  dark: boolean;
-}
+/** Left column: the draft list and the outline (of the body 250 ms after the last change). */
+export type SidebarSlotProps = NotesSidebarProps<StoredDraft>;
 
 /** Right half, while the preview is shown. */
 export interface PreviewSlotProps {
   body: string;
-  dark: boolean;
+  darkMode: boolean;
   highlight: string;
 }
 
@@ -110,7 +63,7 @@ export interface PreviewSlotProps {
 export interface PresentationSlotProps {
   body: string;
   slides: string[];
-  dark: boolean;
+  darkMode: boolean;
   highlight: string;
   currentDraftId: string | null;
   zoom: number;
@@ -124,7 +77,6 @@ export interface PresentationSlotProps {
   goToSlide(index: number): void;
   /** The strip was scrolled to a slide: only records it. */
   setActiveSlide(index: number): void;
-  leaveFullScreen(): void;
 }
 
 export interface SettingsDialogSlotProps {

@@ -34,16 +34,7 @@ let store: DraftStore;
 let session: NoteSession;
 
 function MetadataBar({ account }: MetadataBarSlotProps) {
-  return (
-    <AccountControls
-      isLoggedIn={account.signedIn}
-      userName={account.userName}
-      onLoginClick={account.openLogin}
-      onRelogin={account.relogin}
-      onSubmit={account.submit}
-      isSubmitting={account.submitting}
-    />
-  );
+  return <AccountControls {...account} />;
 }
 
 interface FakeOptions {
@@ -85,6 +76,7 @@ beforeEach(() => {
       indexedDB: new IDBFactory(),
       IDBKeyRange,
     }),
+    { removeLinkedMedia: async () => {} },
   );
   session = new NoteSession({
     store,

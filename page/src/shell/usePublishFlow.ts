@@ -5,7 +5,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import toast from "react-hot-toast";
-import { LAST_PROJECT_KEY } from "../lib/displaySettings";
+import { rememberLastProject } from "../lib/classification";
 import type { NoteSession } from "../lib/noteSession";
 import { writeLastTarget } from "../lib/server/history";
 import {
@@ -127,7 +127,7 @@ export function usePublishFlow(
           toast.error("请输入笔记内容");
           return;
         }
-        storage.setItem(LAST_PROJECT_KEY, draft.project);
+        rememberLastProject(draft.project, storage);
         await session.reloadDrafts();
         const result = await services.publishDraft(
           draft,
@@ -158,12 +158,12 @@ export function usePublishFlow(
 
   const account = useMemo<AccountSlotProps>(
     () => ({
-      signedIn,
+      isLoggedIn: signedIn,
       userName,
-      submitting,
-      submit,
-      openLogin,
-      relogin: openLogin,
+      isSubmitting: submitting,
+      onSubmit: submit,
+      onLoginClick: openLogin,
+      onRelogin: openLogin,
     }),
     [signedIn, userName, submitting, submit, openLogin],
   );

@@ -93,7 +93,7 @@ describe("AttachmentInsertDialog", () => {
     );
   });
 
-  it("removes any row, and cancels by the overlay with an empty list", () => {
+  it("removes any row, and cancels by a press on the overlay with an empty list", () => {
     const t = setup();
     choose(t.container, [
       fileOf("a.pdf", "application/pdf"),
@@ -101,7 +101,7 @@ describe("AttachmentInsertDialog", () => {
     ]);
     fireEvent.click(screen.getByLabelText("移除 a.pdf"));
     expect(t.rows()).toEqual(["b.pdf4 B×"]);
-    fireEvent.click(document.querySelector(".kp-insert-overlay")!);
+    fireEvent.mouseDown(document.querySelector(".kp-insert-overlay")!);
     expect(t.onClose).toHaveBeenCalled();
     expect(t.rows()).toEqual([]);
   });

@@ -1,101 +1,62 @@
 // 批量插入附件: any number of files of any type, staged locally and inserted
 // as Markdown links.
 
-import { useRef, useState } from "react";
-import toast from "react-hot-toast";
 import { faFile, faPaperclip } from "@fortawesome/free-solid-svg-icons";
 import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
-import { stageAttachmentFile as stageShared } from "../../lib/media";
+import { mediaStore } from "../../lib/media";
 import {
   asBlock,
   attachmentDialogStatus,
   attachmentMarkdown,
   insertButtonText,
   sizeText,
-  type EntryStatus,
 } from "../../lib/media/insertForms";
 import { FileDropZone } from "../media/FileDropZone";
 import { InsertDialogFrame } from "../media/InsertDialogFrame";
+import { useStagingList } from "../media/useStagingList";
+import { toastNotifier, type Notifier } from "../../shell/toastNotifier";
 import type { InsertDialogProps } from "../toolbar/MarkdownToolbar";
 
 export interface AttachmentInsertDialogProps extends InsertDialogProps {
   stageAttachmentFile?: (file: File) => Promise<string>;
-  notify?: { info(message: string): void; error(message: string): void };
+  notify?: Notifier;
 }
-
-interface FileEntry {
-  id: number;
-  file: File;
-  status: EntryStatus;
-}
-
-const toastNotify = {
-  info: (message: string) => void toast(message),
-  error: (message: string) => void toast.error(message),
-};
-
-let lastEntryId = 0;
 
 export function AttachmentInsertDialog({
   open,
   onClose,
   onInsert,
-  stageAttachmentFile = stageShared,
-  notify = toastNotify,
+  stageAttachmentFile = mediaStore.stageAttachmentFile,
+  notify = toastNotifier,
 }: AttachmentInsertDialogProps) {
-  const [entries, setEntries] = useState<FileEntry[]>([]);
-  const [busy, setBusy] = useState(false);
-  const entriesRef = useRef(entries);
-  entriesRef.current = entries;
-
+  // Every insertion tries again the files that failed before.
+  const list = useStagingList({
+    stage: stageAttachmentFile,
+    retryFailed: true,
+  });
+  const { entries, busy } = list;
   const statuses = entries.map((entry) => entry.status);
-  const hasPending = statuses.includes("pending");
-
-  const addFiles = (files: File[]) => {
-    if (files.length === 0) return;
-    setEntries((list) => [
-      ...list,
-      ...files.map((file) => ({
-        id: ++lastEntryId,
-        file,
-        status: "pending" as const,
-      })),
-    ]);
-  };
 
   const cancel = () => {
-    setEntries([]);
+    list.clear();
     onClose();
   };
 
-  const setStatus = (id: number, status: EntryStatus) =>
-    setEntries((list) =>
-      list.map((entry) => (entry.id === id ? { ...entry, status } : entry)),
-    );
-
   const insert = async () => {
-    const list = entriesRef.current;
-    if (busy || list.length === 0) return;
-    setBusy(true);
-    // Every entry is tried, so files that failed before get another chance.
-    const lines: string[] = [];
-    for (const entry of list) {
-      try {
-        const link = await stageAttachmentFile(entry.file);
-        setStatus(entry.id, "local");
-        lines.push(attachmentMarkdown(entry.file.name, link));
-      } catch {
-        setStatus(entry.id, "error");
-      }
-    }
-    setBusy(false);
-    if (lines.length === 0) {
+    if (busy || entries.length === 0) return;
+    const staged = await list.stageAll();
+    if (staged === null) return;
+    if (staged.length === 0) {
       notify.error("附件暂存失败");
       return;
     }
-    onInsert(asBlock(lines));
-    notify.info(`${lines.length} 个附件已插入（本地暂存，提交时自动上传）`);
-    setEntries([]);
+    onInsert(
+      asBlock(
+        staged.map(({ file, link }) => attachmentMarkdown(file.name, link)),
+      ),
+    );
+    notify.info(`${staged.length} 个附件已插入（本地暂存，提交时自动上传）`);
+    list.clear();
     onClose();
   };
 
@@ -108,12 +69,12 @@ export function AttachmentInsertDialog({
       maxHeight="80vh"
       onCancel={cancel}
       onInsert={() => void insert()}
-      insertDisabled={busy || !hasPending}
+      insertDisabled={busy || list.pending === 0}
       busy={busy}
       insertText={insertButtonText(statuses)}
       status={attachmentDialogStatus(statuses)}
     >
-      <FileDropZone icon={faPaperclip} tone="cyan" onFiles={addFiles}>
+      <FileDropZone icon={faPaperclip} tone="cyan" onFiles={list.add}>
         <span>点击选择文件，或拖拽文件到此处</span>
         <small>支持任意类型的文件（文档、表格、PDF、压缩包等）</small>
       </FileDropZone>
@@ -143,9 +104,7 @@ export function AttachmentInsertDialog({
                 className="kp-file-row-remove"
                 title="移除"
                 aria-label={`移除 ${entry.file.name}`}
-                onClick={() =>
-                  setEntries((all) => all.filter((e) => e.id !== entry.id))
-                }
+                onClick={() => list.remove(entry.id)}
               >
                 ×
               </button>

@@ -181,8 +181,8 @@ describe("ImageInsertDialog", () => {
       () => fireEvent.click(screen.getByRole("button", { name: "取消" })),
     ],
     [
-      "the overlay",
-      () => fireEvent.click(document.querySelector(".kp-insert-overlay")!),
+      "a press on the overlay",
+      () => fireEvent.mouseDown(document.querySelector(".kp-insert-overlay")!),
     ],
   ])("cancels with %s, clearing the list", (_label, cancel) => {
     const t = setup();

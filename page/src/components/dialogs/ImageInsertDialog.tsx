@@ -2,87 +2,55 @@
 // address, inserted as Markdown images, or img elements when a width or an
 // alignment is chosen. The files are staged locally first.
 
-import { useRef, useState } from "react";
-import toast from "react-hot-toast";
+import { useState } from "react";
 import { faArrowDown, faImage } from "@fortawesome/free-solid-svg-icons";
 import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
-import { stageImageFile as stageShared } from "../../lib/media";
+import { mediaStore } from "../../lib/media";
 import {
   ALIGN_OPTIONS,
   asBlock,
   dialogImage,
   imageDialogStatus,
   insertButtonText,
-  type EntryStatus,
   type ImageAlign,
 } from "../../lib/media/insertForms";
 import { FileDropZone } from "../media/FileDropZone";
 import { InsertDialogFrame } from "../media/InsertDialogFrame";
+import { useStagingList } from "../media/useStagingList";
+import { toastNotifier, type Notifier } from "../../shell/toastNotifier";
 import type { InsertDialogProps } from "../toolbar/MarkdownToolbar";
 
 export interface ImageInsertDialogProps extends InsertDialogProps {
   stageImageFile?: (file: File) => Promise<string>;
-  notify?: { info(message: string): void; error(message: string): void };
+  notify?: Notifier;
 }
-
-interface PictureEntry {
-  id: number;
-  file: File;
-  /** Object address of the file's bytes, for the thumbnail. */
-  preview: string;
-  status: EntryStatus;
-}
-
-const toastNotify = {
-  info: (message: string) => void toast(message),
-  error: (message: string) => void toast.error(message),
-};
-
-let lastEntryId = 0;
 
 export function ImageInsertDialog({
   open,
   onClose,
   onInsert,
-  stageImageFile = stageShared,
-  notify = toastNotify,
+  stageImageFile = mediaStore.stageImageFile,
+  notify = toastNotifier,
 }: ImageInsertDialogProps) {
-  const [entries, setEntries] = useState<PictureEntry[]>([]);
+  // Failed pictures are not tried again: they are dropped with the list
+  // when the others are inserted.
+  const list = useStagingList({
+    stage: stageImageFile,
+    retryFailed: false,
+    thumbnails: true,
+  });
+  const { entries, busy } = list;
   const [address, setAddress] = useState("");
   const [width, setWidth] = useState("");
   const [align, setAlign] = useState<ImageAlign>("");
-  const [busy, setBusy] = useState(false);
-  const entriesRef = useRef(entries);
-  entriesRef.current = entries;
 
-  const hasPending = entries.some((entry) => entry.status === "pending");
   const statuses = entries.map((entry) => entry.status);
 
-  const addFiles = (files: File[]) => {
-    const pictures = files.filter((file) => file.type.startsWith("image/"));
-    if (pictures.length === 0) return;
-    setEntries((list) => [
-      ...list,
-      ...pictures.map((file) => ({
-        id: ++lastEntryId,
-        file,
-        preview: URL.createObjectURL(file),
-        status: "pending" as const,
-      })),
-    ]);
-  };
-
-  const remove = (id: number) =>
-    setEntries((list) =>
-      list.filter((entry) => {
-        if (entry.id === id) URL.revokeObjectURL(entry.preview);
-        return entry.id !== id;
-      }),
-    );
+  const addFiles = (files: File[]) =>
+    list.add(files.filter((file) => file.type.startsWith("image/")));
 
   const reset = () => {
-    for (const entry of entriesRef.current) URL.revokeObjectURL(entry.preview);
-    setEntries([]);
+    list.clear();
     setAddress("");
     setWidth("");
     setAlign("");
@@ -93,38 +61,21 @@ export function ImageInsertDialog({
     onClose();
   };
 
-  const setStatus = (id: number, status: EntryStatus) =>
-    setEntries((list) =>
-      list.map((entry) => (entry.id === id ? { ...entry, status } : entry)),
-    );
-
   const insert = async () => {
     const url = address.trim();
-    if (busy || (!hasPending && !url)) return;
-    setBusy(true);
-    const texts: string[] = [];
-    if (url) texts.push(dialogImage(url, width, align));
-    let staged = 0;
-    for (const entry of entriesRef.current) {
-      if (entry.status !== "pending") continue;
-      try {
-        const link = await stageImageFile(entry.file);
-        setStatus(entry.id, "local");
-        texts.push(dialogImage(link, width, align));
-        staged += 1;
-      } catch {
-        setStatus(entry.id, "error");
-      }
-    }
-    setBusy(false);
+    if (busy || (list.pending === 0 && !url)) return;
+    const staged = await list.stageAll();
+    if (staged === null) return;
+    const texts = staged.map(({ link }) => dialogImage(link, width, align));
+    if (url) texts.unshift(dialogImage(url, width, align));
     if (texts.length === 0) {
       notify.error("图片暂存失败");
       return;
     }
     onInsert(asBlock(texts));
     notify.info(
-      staged > 0
-        ? `${staged} 张图片已插入（本地暂存，提交时自动上传）`
+      staged.length > 0
+        ? `${staged.length} 张图片已插入（本地暂存，提交时自动上传）`
         : "图片已插入",
     );
     reset();
@@ -140,7 +91,7 @@ export function ImageInsertDialog({
       maxHeight="85vh"
       onCancel={cancel}
       onInsert={() => void insert()}
-      insertDisabled={busy || (!hasPending && !address.trim())}
+      insertDisabled={busy || (list.pending === 0 && !address.trim())}
       busy={busy}
       insertText={insertButtonText(statuses)}
       status={imageDialogStatus(statuses, address)}
@@ -174,7 +125,7 @@ export function ImageInsertDialog({
                   className="kp-thumb-remove"
                   title="移除"
                   aria-label={`移除 ${entry.file.name}`}
-                  onClick={() => remove(entry.id)}
+                  onClick={() => list.remove(entry.id)}
                 >
                   ×
                 </button>

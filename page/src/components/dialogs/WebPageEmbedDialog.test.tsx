@@ -61,6 +61,22 @@ describe("WebPageEmbedDialog", () => {
     );
   });
 
+  it.each([
+    ["composing", { isComposing: true }],
+    ["committing with key code 229", { keyCode: 229 }],
+  ])(
+    "does not insert on an Enter that an input method is %s with",
+    (_label, init) => {
+      const t = setup();
+      fireEvent.change(t.field("网页地址（URL）"), {
+        target: { value: "https://a.test/地图" },
+      });
+      fireEvent.keyDown(t.field("网页地址（URL）"), { key: "Enter", ...init });
+      expect(t.onInsert).not.toHaveBeenCalled();
+      expect(t.onClose).not.toHaveBeenCalled();
+    },
+  );
+
   it("keeps what was typed when cancelled", () => {
     const t = setup();
     fireEvent.change(t.field("网页地址（URL）"), {

@@ -4,6 +4,7 @@
 import { useState } from "react";
 import { asBlock, webPageHtml } from "../../lib/media/insertForms";
 import { InsertDialogFrame } from "../media/InsertDialogFrame";
+import { isPlainEnter } from "./keys";
 import type { InsertDialogProps } from "../toolbar/MarkdownToolbar";
 
 export function WebPageEmbedDialog({
@@ -43,7 +44,7 @@ export function WebPageEmbedDialog({
           placeholder="https://example.com/page"
           onChange={(event) => setUrl(event.target.value)}
           onKeyDown={(event) => {
-            if (event.key === "Enter") {
+            if (isPlainEnter(event)) {
               event.preventDefault();
               insert();
             }

@@ -2,10 +2,10 @@
 // takes those drops itself and reports them as the host event "drag-drop"
 // with the files' paths and the drop point in physical pixels.
 
-import { EditorSelection } from "@codemirror/state";
 import { ViewPlugin, type EditorView } from "@codemirror/view";
 import type { StagedDrop } from "../../lib/media/store";
 import { asBlock, mediaLine } from "../../lib/media/insertForms";
+import { insertTextAt } from "./insertText";
 import type { Notifier } from "./pasteFiles";
 
 export interface HostDropDeps {
@@ -72,15 +72,10 @@ export function hostDropPlugin(deps: HostDropDeps) {
         return;
       }
       if (lines.length === 0 || removed) return;
-      const at = positionAtPoint(view, point) ?? view.state.selection.main.head;
-      const text = asBlock(lines);
-      view.dispatch({
-        changes: { from: at, insert: text },
-        selection: EditorSelection.cursor(at + text.length),
-        scrollIntoView: true,
+      insertTextAt(view, asBlock(lines), {
+        at: positionAtPoint(view, point) ?? undefined,
         userEvent: "input.drop",
       });
-      view.focus();
       deps.notify.info(
         `${lines.length} 个文件已插入（本地暂存，提交时自动上传）`,
       );

@@ -4,6 +4,7 @@
 import { EditorSelection } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { redo as redoCommand, undo as undoCommand } from "@codemirror/commands";
+import { insertTextAt } from "./insertText";
 import { planFontStyle, SPAN_LOOKAROUND, type StyleMap } from "./fontStyle";
 
 export interface EditorHandle {
@@ -67,16 +68,7 @@ export function createEditorHandle(
     },
 
     insertText(text) {
-      withView((view) => {
-        const at = view.state.selection.main.head;
-        view.dispatch({
-          changes: { from: at, insert: text },
-          selection: EditorSelection.cursor(at + text.length),
-          scrollIntoView: true,
-          userEvent: "input",
-        });
-        view.focus();
-      })();
+      withView((view) => insertTextAt(view, text))();
     },
 
     applyFontStyle(styles) {

@@ -5,22 +5,12 @@
 
 import { Prec, type Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import toast from "react-hot-toast";
 import { invoke, listen } from "../../lib/host";
 import { logError } from "../../lib/log";
-import {
-  mediaStore,
-  stageAttachmentFile,
-  stageDroppedPath,
-  stageImageFile,
-  stageVideoFile,
-} from "../../lib/media";
+import { mediaStore } from "../../lib/media";
+import { toastNotifier } from "../../shell/toastNotifier";
 import { hostDropPlugin, type HostDropDeps } from "./dropHost";
-import {
-  stageFileIntoEditor,
-  type FileStaging,
-  type Notifier,
-} from "./pasteFiles";
+import { stageFileIntoEditor, type FileStaging } from "./pasteFiles";
 import {
   needsHostClipboard,
   pasteFromHostClipboard,
@@ -40,16 +30,11 @@ export interface PasteDropDeps
   convertPastedHtml: HtmlConverter;
 }
 
-const toastNotifier: Notifier = {
-  info: (message) => void toast(message),
-  error: (message) => void toast.error(message),
-};
-
 const defaultDeps: PasteDropDeps = {
-  stageImageFile,
-  stageAttachmentFile,
-  stageVideoFile,
-  stageDroppedPath,
+  stageImageFile: mediaStore.stageImageFile,
+  stageAttachmentFile: mediaStore.stageAttachmentFile,
+  stageVideoFile: mediaStore.stageVideoFile,
+  stageDroppedPath: mediaStore.stageDroppedPath,
   recordStagedImage: mediaStore.recordStagedImage,
   readHostClipboard: () => invoke<HostClipboardMedia>("paste_clipboard_media"),
   // The converter (turndown and its rules) loads on the first HTML paste.

@@ -2,7 +2,6 @@
 // each is staged on its own and its link written at the cursor as it is when
 // the staging finishes.
 
-import { EditorSelection } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { mediaKindOfFile } from "../../lib/media/mime";
 import {
@@ -11,6 +10,8 @@ import {
   screenshotAlt,
   videoHtml,
 } from "../../lib/media/insertForms";
+import type { Notifier } from "../../shell/toastNotifier";
+import { insertTextAt } from "./insertText";
 import { stopTracking, trackRange, trackedRange } from "./pasteTracking";
 
 export interface FileStaging {
@@ -19,23 +20,7 @@ export interface FileStaging {
   stageVideoFile(file: File): Promise<string>;
 }
 
-export interface Notifier {
-  info(message: string): void;
-  error(message: string): void;
-}
-
-/** Inserts a block at the main cursor without replacing the selection. */
-export function insertAtCursor(view: EditorView, text: string, extra = {}) {
-  const at = view.state.selection.main.head;
-  view.dispatch({
-    changes: { from: at, insert: text },
-    selection: EditorSelection.cursor(at + text.length),
-    scrollIntoView: true,
-    userEvent: "input.paste",
-    ...extra,
-  });
-  view.focus();
-}
+export type { Notifier };
 
 /**
  * Stages one file by its media kind and inserts its text form between line
@@ -77,7 +62,8 @@ export function stageFileIntoEditor(
     (link) => {
       // Another note is shown now: the link does not belong in it.
       if (!trackedRange(view.state, ticket)) return;
-      insertAtCursor(view, `\n${form(link)}\n`, {
+      insertTextAt(view, `\n${form(link)}\n`, {
+        userEvent: "input.paste",
         effects: stopTracking(ticket),
       });
       notify.info(done);

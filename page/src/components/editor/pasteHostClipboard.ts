@@ -13,7 +13,8 @@ import {
   mediaLine,
   screenshotAlt,
 } from "../../lib/media/insertForms";
-import { insertAtCursor, type Notifier } from "./pasteFiles";
+import { insertTextAt } from "./insertText";
+import type { Notifier } from "./pasteFiles";
 import { stopTracking, trackedRange, trackSelection } from "./pasteTracking";
 
 /** The answer of the host command paste_clipboard_media. */
@@ -94,7 +95,10 @@ export async function pasteFromHostClipboard(
   const insert = (block: string, message: string) => {
     // Another note is shown now: the links do not belong in it.
     if (!trackedRange(view.state, ticket)) return;
-    insertAtCursor(view, block, { effects: stopTracking(ticket) });
+    insertTextAt(view, block, {
+      userEvent: "input.paste",
+      effects: stopTracking(ticket),
+    });
     deps.notify.info(message);
   };
   const failed = (message: string, detail: unknown) => {

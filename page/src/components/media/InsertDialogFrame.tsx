@@ -1,6 +1,8 @@
 // The frame of the media insertion dialogs: a panel in the middle of the
 // window over a dimmed, blurred overlay, with a title bar, a body and a footer
-// holding the status text, 取消 and 插入. A click on the overlay cancels.
+// holding the status text, 取消 and 插入. A press on the overlay cancels; a
+// drag that starts inside the panel and is released over the overlay (say,
+// selecting a field's text) does not.
 
 import type { ReactNode } from "react";
 import "./insertDialog.css";
@@ -24,7 +26,7 @@ export function InsertDialogFrame(props: InsertDialogFrameProps) {
   return (
     <div
       className="modal-backdrop kp-insert-overlay"
-      onClick={(event) => {
+      onMouseDown={(event) => {
         if (event.target === event.currentTarget) props.onCancel();
       }}
     >

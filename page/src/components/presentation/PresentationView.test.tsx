@@ -18,7 +18,7 @@ afterEach(cleanup);
 function view(overrides: Partial<PresentationSlotProps> & { body: string }) {
   const props: PresentationSlotProps = {
     slides: splitSlides(overrides.body),
-    dark: false,
+    darkMode: false,
     highlight: "",
     currentDraftId: "draft_1",
     zoom: 1,
@@ -30,7 +30,6 @@ function view(overrides: Partial<PresentationSlotProps> & { body: string }) {
     activeSlide: 0,
     goToSlide: vi.fn(),
     setActiveSlide: vi.fn(),
-    leaveFullScreen: vi.fn(),
     ...overrides,
   };
   return { props, ...render(<PresentationView {...props} />) };

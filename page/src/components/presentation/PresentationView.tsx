@@ -26,7 +26,7 @@ export default function PresentationView(props: PresentationSlotProps) {
     <div
       ref={rootRef}
       tabIndex={-1}
-      className={`kp-fs-overlay${props.dark ? " is-dark" : ""}`}
+      className={`kp-fs-overlay${props.darkMode ? " is-dark" : ""}`}
       data-mode={props.slideMode ? "slides" : "scroll"}
     >
       {props.slideMode ? (
@@ -35,7 +35,7 @@ export default function PresentationView(props: PresentationSlotProps) {
             slides={props.slides}
             activeSlide={props.activeSlide}
             setActiveSlide={props.setActiveSlide}
-            dark={props.dark}
+            dark={props.darkMode}
             highlight={props.highlight}
             docKey={docKey}
             zoom={props.zoom}
@@ -56,7 +56,7 @@ export default function PresentationView(props: PresentationSlotProps) {
         <>
           <MarkdownPreview
             body={props.body}
-            darkMode={props.dark}
+            darkMode={props.darkMode}
             highlight={props.highlight}
             idPrefix="fs"
             docKey={docKey}

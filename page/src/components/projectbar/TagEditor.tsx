@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { addTag, tagSuggestions } from "../../lib/categories";
+import { isPlainEnter } from "../dialogs/keys";
 
 /**
  * Props of `TagEditor`:
@@ -73,7 +74,7 @@ export function TagEditor({ tags, onTagsChange }: TagEditorProps) {
             );
           }}
           onKeyDown={(event) => {
-            if (event.key === "Enter" && !event.nativeEvent.isComposing) {
+            if (isPlainEnter(event)) {
               event.preventDefault();
               add(text);
             }

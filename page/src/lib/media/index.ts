@@ -1,8 +1,8 @@
-// The page's media store on the shared database and host client. Loading this
-// module also makes deleting a draft remove the media its body links to.
+// The page's media store on the shared database and host client. Its
+// operations are reached through `mediaStore`, which the store's factory
+// defines; the application wires its draft removal to the store at start.
 
 import { db } from "../db";
-import { setLinkedMediaRemover } from "../drafts";
 import { fileUrl, invoke } from "../host";
 import { newMediaId } from "./mediaId";
 import { createMediaStore } from "./store";
@@ -15,31 +15,6 @@ export const mediaStore = createMediaStore({
   now: Date.now,
   newId: () => newMediaId(),
 });
-
-setLinkedMediaRemover(mediaStore.deleteLinkedMedia);
-
-export const {
-  stageImageFile,
-  stageAttachmentFile,
-  stageVideoFile,
-  pickAndStageVideo,
-  stageImageFromUrl,
-  stageImageSource,
-  stageDroppedPath,
-  resolveImageUrl,
-  resolveVideoUrl,
-  getAttachmentInfo,
-  openAttachment,
-  saveAttachmentAs,
-  readImageForUpload,
-  readAttachmentForUpload,
-  readVideoForUpload,
-  stagedForUpload,
-  deleteImage,
-  deleteAttachment,
-  deleteVideo,
-  deleteLinkedMedia,
-} = mediaStore;
 
 export * from "./linkSchemes";
 export { newMediaId } from "./mediaId";

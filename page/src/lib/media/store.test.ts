@@ -115,22 +115,21 @@ describe("stageImageSource", () => {
     });
   });
 
-  it("stages a blob: URL from the fetched body, and fails when it cannot be fetched", async () => {
+  it("stages a blob: URL from the fetched body, and fails without writing when it cannot be fetched", async () => {
     const host = createFakeHost();
-    const { store } = createTestMediaStore(host);
     const blobs: Record<string, Blob> = {
       "blob:kestrelpad://localhost/1": new Blob([new Uint8Array([9])], {
         type: "image/gif",
       }),
     };
-    const withBlobs = createTestMediaStore({
+    const { store: withBlobs, db } = createTestMediaStore({
       ...host,
       fetch: (async (url: string) => ({
         ok: url in blobs,
         status: url in blobs ? 200 : 404,
         blob: async () => blobs[url],
       })) as unknown as typeof fetch,
-    }).store;
+    });
     expect(
       await withBlobs.stageImageSource("blob:kestrelpad://localhost/1"),
     ).toBe("localimage://id1");
@@ -141,7 +140,11 @@ describe("stageImageSource", () => {
     await expect(
       withBlobs.stageImageSource("blob:kestrelpad://localhost/2"),
     ).rejects.toThrow("blob fetch failed");
-    expect(store).toBeDefined();
+    // The address that could not be read reached neither the host nor the table.
+    expect(host.calls.map((call) => call.name)).toEqual(["import_image_file"]);
+    expect((await db.images.toArray()).map((record) => record.id)).toEqual([
+      "id1",
+    ]);
   });
 
   it.each([

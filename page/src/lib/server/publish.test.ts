@@ -46,7 +46,10 @@ beforeEach(async () => {
   });
   const made = createTestMediaStore(host);
   media = made.store;
-  drafts = createDraftStore(made.db, { now: () => 1700000000000 });
+  drafts = createDraftStore(made.db, {
+    removeLinkedMedia: media.deleteLinkedMedia,
+    now: () => 1700000000000,
+  });
   logError = vi.fn();
   let uploaded = 0;
   onUpload = (request) => ({
