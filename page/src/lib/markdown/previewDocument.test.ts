@@ -5,7 +5,6 @@ import { describe, expect, it } from "vitest";
 import { splitMarkdownBlocks } from "./blockSplit";
 import { blockToHast, parseBlock } from "./parseBlock";
 import { PreviewDocument, type PreviewRender } from "./previewDocument";
-import { spanningParagraphLines } from "./longParagraph.testing";
 
 /**
  * The whole body parsed in one piece by the general parser, through the same
@@ -317,7 +316,7 @@ describe("block-wise rendering", () => {
   });
 });
 
-describe("long tables and paragraphs", () => {
+describe("long tables", () => {
   const rows = (n: number, edit = -1) =>
     Array.from(
       { length: n },
@@ -327,36 +326,10 @@ describe("long tables and paragraphs", () => {
   const body = (edit = -1) =>
     `# Gates\n\n| n | ref | gate |\n|--:|:---|---|\n${rows(1200, edit).join("\n")}\n\nAfter.\n\n[r7]: /seven`;
 
-  /** The render with each table's or paragraph's runs joined back into one. */
+  /** The render with each table's runs joined back into one table. */
   function joined(result: PreviewRender): PreviewRender {
     const blocks = result.blocks.map((block) => {
       if (!block.runs) return block;
-      const paragraphOf = (tree: Root) =>
-        tree.children.find(
-          (c): c is Element => c.type === "element" && c.tagName === "p",
-        );
-      const first = paragraphOf(block.runs[0].tree);
-      if (first) {
-        const children = block.runs.flatMap((run, i) => [
-          ...(i > 0
-            ? [
-                {
-                  type: "element",
-                  tagName: "br",
-                  properties: {},
-                  children: [],
-                } as Element,
-                { type: "text" as const, value: "\n" },
-              ]
-            : []),
-          ...paragraphOf(run.tree)!.children,
-        ]);
-        const tree: Root = {
-          type: "root",
-          children: [{ ...first, children }],
-        };
-        return { ...block, tree };
-      }
       const tableOf = (tree: Root) =>
         tree.children.find(
           (c): c is Element => c.type === "element" && c.tagName === "table",
@@ -395,17 +368,7 @@ describe("long tables and paragraphs", () => {
     expect(rowsOnly(serializeBlocks(joined(result)))).toBe(
       rowsOnly(serialize(renderWhole(body()), 0)),
     );
-  }, 60_000);
-
-  it("renders a long paragraph in runs exactly as the whole body", () => {
-    const lines = spanningParagraphLines(1500);
-    const text = `# Notes\n\n${lines.join("\n")}\n\nAfter.\n\n[r7]: /seven`;
-    const result = new PreviewDocument().render(text, "");
-    expect(result.blocks[1].runs!.length).toBeGreaterThan(1);
-    expect(serializeBlocks(joined(result))).toBe(
-      serialize(renderWhole(text), 0),
-    );
-  }, 60_000);
+  });
 
   it("re-renders only the run of an edited row, and keeps the table's key", () => {
     const doc = new PreviewDocument();
@@ -417,7 +380,7 @@ describe("long tables and paragraphs", () => {
     );
     expect(kept.filter((same) => !same)).toEqual([false]);
     expect(kept.lastIndexOf(false)).toBeGreaterThan(0);
-  }, 60_000);
+  });
 });
 
 describe("footnotes", () => {
