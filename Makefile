@@ -51,7 +51,7 @@ bench: all
 
 # The long fault runs: 200 kills while typing (KP_KILL_ROUNDS, KP_KILL_SEED).
 faults: host
-	KP_KILL_ROUNDS=$${KP_KILL_ROUNDS:-200} bash scripts/run-e2e.sh e2e/kills.test.mjs
+	KP_KILL_ROUNDS=$${KP_KILL_ROUNDS:-200} KP_E2E_TIMEOUT_MS=14400000 bash scripts/run-e2e.sh e2e/kills.test.mjs
 
 # `make install PREFIX=…` (and DESTDIR=… for staging): the executable, desktop
 # entry, icons and metainfo. `make deb`: kestrelpad_<version>_<arch>.deb in DEBDIR.

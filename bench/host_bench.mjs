@@ -1,22 +1,40 @@
 // Start-up, idle memory and command round trips of the real app, against a bare
-// WebKitGTK window (bench/tools/kp_bare_webview.c) run alternately in the same script.
+// WebKitGTK window (bench/tools/kp_bare_webview.c) run alternately in the same
+// script; once with an empty store and once with 1,000 stored drafts of 10 KB.
+//
+// Part one spawns each program as the desktop would and times it to its
+// "ready" line, then reads the PSS of its whole process tree after a few idle
+// seconds. Part two starts the app with the inspector server, attaches
+// WebDriver once it is up and reads the page's own start-up marks, so the time
+// to the first painted editor is split into: the time before the page's
+// navigation starts (host and web process start-up), loading and compiling the
+// script, drawing the shell and the editor, and listing the stored drafts;
+// with the web process's CPU time.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, makeProfile, appEnv, executable, toolsDir, sleep } from "../e2e/lib/app.mjs";
+import { seedDrafts } from "../e2e/lib/page.mjs";
 import { track, killGroup } from "../e2e/lib/processes.mjs";
 import { median, processTree, pssKiB, commName, fmt } from "./lib.mjs";
+import { mixedNote } from "./mixed_note.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 5);
+const STORED_DRAFTS = 1000;
+const DRAFT_BYTES = 10 * 1024;
 
 // Starts a program that prints "ready" once its page script ran; returns the
-// time to that line and the PSS of its process tree after `idleMs`.
+// time to that line, the CPU time its processes had used by then (less swayed
+// by other work on the machine than the wall time) and the PSS of its process
+// tree after `idleMs`.
 async function startAndMeasure(command, args, env, idleMs = 3000) {
   const t0 = performance.now();
   const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "ignore"], detached: true });
   track(child);
   let out = "";
+  let cpu = 0;
+  const cpuByName = {};
   const ready = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`${command}: no ready line`)), 30000);
     child.stdout.on("data", (d) => {
@@ -24,6 +42,11 @@ async function startAndMeasure(command, args, env, idleMs = 3000) {
       if (out.includes("ready\n")) {
         clearTimeout(timer);
         resolve(performance.now() - t0);
+        for (const pid of processTree(child.pid)) {
+          const ms = processCpuMs(pid);
+          cpu += ms;
+          cpuByName[commName(pid)] = (cpuByName[commName(pid)] || 0) + ms;
+        }
       }
     });
   });
@@ -38,32 +61,146 @@ async function startAndMeasure(command, args, env, idleMs = 3000) {
   }
   killGroup(child);
   await sleep(300);
-  return { ready, pssMiB: total / 1024, byName };
+  return { ready, cpu, cpuByName, pssMiB: total / 1024, byName };
+}
+
+// A profile whose store holds STORED_DRAFTS notes, written through the page once;
+// each run starts from a copy of it.
+async function seededProfile(display) {
+  const profile = makeProfile();
+  const app = await launchApp({ display, profile });
+  try {
+    const drafts = [];
+    for (let i = 0; i < STORED_DRAFTS; i++)
+      drafts.push({ title: `第${i}号记录`, body: `# 第${i}号记录\n\n` + mixedNote(DRAFT_BYTES) });
+    // The drafts are committed before the page reloads; the reload may cut
+    // the reload request's own answer short.
+    await seedDrafts(app, drafts).catch((e) => {
+      if (!/Load failed/.test(e.message)) throw e;
+    });
+    await app.quit();
+  } finally {
+    await app.stop();
+  }
+  return profile;
+}
+
+function copyProfile(source) {
+  const profile = makeProfile();
+  // Sockets (the keyring's) belong to the processes of the seeding run.
+  if (source) fs.cpSync(source.root, profile.root, { recursive: true, filter: (p) => !fs.lstatSync(p).isSocket() });
+  return profile;
+}
+
+// Milliseconds of CPU (user + system) the process `pid` has used.
+function processCpuMs(pid) {
+  let stat;
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+  } catch {
+    return 0; // ended meanwhile
+  }
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
+}
+
+// One traced start: the page's marks as milliseconds since the app was spawned.
+async function traceOnce(display, source, wantNotes) {
+  const profile = copyProfile(source);
+  const spawnedAt = Date.now();
+  const app = await launchApp({ display, profile, waitReady: false });
+  try {
+    const marks = await app.waitFor(
+      (notes) => {
+        const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+        const painted = at("kp:editor-painted");
+        if (painted === undefined || (notes && at("kp:notes-listed") === undefined)) return null;
+        return {
+          origin: performance.timeOrigin,
+          script: at("kp:script"),
+          painted,
+          notes: at("kp:notes-listed") ?? null,
+        };
+      },
+      { timeout: 60000, interval: 100, args: [wantNotes] },
+    );
+    const web = processTree(app.child.pid).find((p) => commName(p).startsWith("WebKitWebProces"));
+    const webCpu = web ? processCpuMs(web) : NaN;
+    const offset = marks.origin - spawnedAt;
+    return {
+      host: offset,
+      script: marks.script,
+      draw: marks.painted - marks.script,
+      painted: offset + marks.painted,
+      notes: marks.notes === null ? null : offset + marks.notes,
+      webCpu,
+    };
+  } finally {
+    await app.stop();
+    fs.rmSync(profile.root, { recursive: true, force: true });
+  }
 }
 
 const display = await startDisplay();
 try {
-  const appTimes = [];
-  const bareTimes = [];
-  const appMem = [];
-  const bareMem = [];
-  let lastBreakdown;
-  for (let i = 0; i < runs; i++) {
-    const profile = makeProfile();
-    const a = await startAndMeasure(executable, [], appEnv(display.display, profile, { KESTRELPAD_REPORT_READY: "1" }));
-    appTimes.push(a.ready);
-    appMem.push(a.pssMiB);
-    lastBreakdown = a.byName;
-    const bareProfile = makeProfile();
-    const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile));
-    bareTimes.push(b.ready);
-    bareMem.push(b.pssMiB);
-    fs.rmSync(profile.root, { recursive: true, force: true });
-    fs.rmSync(bareProfile.root, { recursive: true, force: true });
+  const seeded = await seededProfile(display.display);
+  const stores = [
+    { name: "empty store", source: null },
+    { name: `${STORED_DRAFTS} drafts of ${DRAFT_BYTES / 1024} KB`, source: seeded },
+  ];
+  for (const store of stores) {
+    const appTimes = [];
+    const bareTimes = [];
+    const appMem = [];
+    const appCpu = [];
+    const bareCpu = [];
+    const bareMem = [];
+    let lastBreakdown;
+    let lastBare;
+    let lastCpu;
+    let lastBareCpu;
+    for (let i = 0; i < runs; i++) {
+      const profile = copyProfile(store.source);
+      const a = await startAndMeasure(executable, [], appEnv(display.display, profile, { KESTRELPAD_REPORT_READY: "1" }));
+      appTimes.push(a.ready);
+      appMem.push(a.pssMiB);
+      appCpu.push(a.cpu);
+      lastBreakdown = a.byName;
+      lastCpu = a.cpuByName;
+      const bareProfile = makeProfile();
+      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile));
+      bareTimes.push(b.ready);
+      bareMem.push(b.pssMiB);
+      bareCpu.push(b.cpu);
+      lastBare = b.byName;
+      lastBareCpu = b.cpuByName;
+      fs.rmSync(profile.root, { recursive: true, force: true });
+      fs.rmSync(bareProfile.root, { recursive: true, force: true });
+    }
+    store.bareReady = median(bareTimes);
+    console.log(`[${store.name}]`);
+    console.log(`  start-up to ready (median of ${runs}): app ${fmt(median(appTimes))} ms, bare WebKitGTK window ${fmt(median(bareTimes))} ms, ratio ${fmt(median(appTimes) / median(bareTimes), 2)} (goal <= 1.25)`);
+    console.log(`  CPU time of all processes until ready (median of ${runs}): app ${fmt(median(appCpu), 0)} ms, bare window ${fmt(median(bareCpu), 0)} ms, ratio ${fmt(median(appCpu) / median(bareCpu), 2)}`);
+    const cpuSplit = (byName) => Object.entries(byName).map(([n, ms]) => `${n} ${fmt(ms, 0)} ms`).join(", ");
+    console.log(`    by process (last run): app ${cpuSplit(lastCpu)}; bare window ${cpuSplit(lastBareCpu)}`);
+    console.log(`  idle PSS (median of ${runs}): app ${fmt(median(appMem))} MiB, bare window ${fmt(median(bareMem))} MiB, ratio ${fmt(median(appMem) / median(bareMem), 2)} (goal <= 1.3)`);
+    const processes = (byName) => Object.entries(byName).map(([n, k]) => `${n} ${fmt(k / 1024)} MiB`).join(", ");
+    console.log(`  app processes: ${processes(lastBreakdown)}; bare window: ${processes(lastBare)}`);
   }
-  console.log(`start-up to ready (median of ${runs}): app ${fmt(median(appTimes))} ms, bare WebKitGTK window ${fmt(median(bareTimes))} ms, ratio ${fmt(median(appTimes) / median(bareTimes), 2)} (goal <= 1.25)`);
-  console.log(`idle PSS (median of ${runs}): app ${fmt(median(appMem))} MiB, bare window ${fmt(median(bareMem))} MiB, ratio ${fmt(median(appMem) / median(bareMem), 2)} (goal <= 1.3)`);
-  console.log(`  app processes: ${Object.entries(lastBreakdown).map(([n, k]) => `${n} ${fmt(k / 1024)} MiB`).join(", ")}`);
+
+  // Where the time to the first painted editor goes (inspector server on, so a
+  // little slower than the spawns above).
+  for (const store of stores) {
+    const traces = [];
+    for (let i = 0; i < runs; i++) traces.push(await traceOnce(display.display, store.source, store.source !== null));
+    const m = (key) => median(traces.map((t) => t[key]));
+    console.log(`[${store.name}] trace (median of ${runs}):`);
+    console.log(`  first painted editor ${fmt(m("painted"))} ms after spawn, ratio ${fmt(m("painted") / store.bareReady, 2)} against the bare window's ready`);
+    console.log(`  host and web process before the page: ${fmt(m("host"))} ms; page and entry script loaded, compiled, first module run: ${fmt(m("script"))} ms; shell and editor drawn: ${fmt(m("draw"))} ms`);
+    console.log(`  web process CPU (user + system) when the marks were read: ${fmt(m("webCpu"), 0)} ms`);
+    if (store.source) console.log(`  stored drafts listed in the sidebar ${fmt(m("notes"))} ms after spawn`);
+  }
+  fs.rmSync(seeded.root, { recursive: true, force: true });
 
   // Command round trips through the page's host client.
   const app = await launchApp({ display: display.display });

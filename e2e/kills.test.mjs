@@ -92,6 +92,7 @@ test(`${ROUNDS} kills while typing and autosaving lose nothing stored and only t
         else figures.emptyKills++;
       }
       if (n > ROUNDS) break;
+      if (n % 10 === 0) console.log(`after ${n - 1} kills:`, JSON.stringify(figures));
 
       // A new note, then typing until the kill.
       await app.click(".kp-sidebar-new");

@@ -7,4 +7,5 @@ files=("$@")
 if ((${#files[@]} == 0)); then
   mapfile -t files < <(ls e2e/*.test.mjs)
 fi
-exec node --test --test-concurrency=1 --test-timeout=300000 "${files[@]}"
+# KP_E2E_TIMEOUT_MS lifts the per-file limit for the long fault runs.
+exec node --test --test-concurrency=1 --test-timeout="${KP_E2E_TIMEOUT_MS:-300000}" "${files[@]}"

@@ -32,7 +32,6 @@ import { ShellToaster } from "./shell/ShellToaster";
 import { placeholderSlots } from "./shell/placeholders";
 import { useDisplaySettings } from "./shell/useDisplaySettings";
 import { useHostEvents } from "./shell/useHostEvents";
-import { useDesktopOpen } from "./shell/useDesktopOpen";
 import {
   createPublishServices,
   type PublishServices,
@@ -229,8 +228,6 @@ export function AppShell(props: AppShellProps) {
     }),
     [session],
   );
-
-  useDesktopOpen(fileMenu);
 
   const setMeta = useCallback(
     (patch: Partial<NoteMeta>) => session.setMeta(patch),

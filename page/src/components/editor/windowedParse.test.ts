@@ -10,6 +10,7 @@ import {
   WINDOW_MIN_LENGTH,
   windowedParser,
 } from "./windowedParse";
+import { spanningParagraphLines } from "../../lib/markdown/longParagraph.testing";
 
 describe("blockStartBefore", () => {
   const cases: [string, string, string][] = [
@@ -160,18 +161,8 @@ function tableNote(): string {
   return `# Table\n\nIntro text.\n\n${rows.join("\n")}\n\nAfter the table.\n`;
 }
 function paragraphNote(): string {
-  const lines: string[] = [];
-  for (let i = 0; i < 4000; i++)
-    lines.push(
-      i % 5 === 0
-        ? `Line ${i} opens **bold that`
-        : i % 5 === 1
-          ? `runs on** and a \`code span`
-          : i % 5 === 2
-            ? `over lines\` then a [link ${i}](https://x.invalid/${i}) and *em*`
-            : `plain text ${i} with https://x.invalid/${i} and ~~gone~~ words`,
-    );
-  return `# Paragraph\n\n${lines.join("\n")}\n\nAfter.\n`;
+  const lines = spanningParagraphLines(4000).join("\n");
+  return `# Paragraph\n\n${lines}\n\nAfter.\n\n[r7]: /seven\n`;
 }
 
 describe("windowed parsing inside one long block", () => {

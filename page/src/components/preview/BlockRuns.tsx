@@ -1,16 +1,17 @@
 import type { Element, ElementContent, Root } from "hast";
 import type { Components } from "hast-util-to-jsx-runtime";
-import { createContext, memo, useContext, useMemo } from "react";
+import { Fragment, createContext, memo, useContext, useMemo } from "react";
 import type { TableRunTree } from "../../lib/markdown/previewDocument";
 import { toReact } from "./toReact";
 
-// A long table comes in runs of rows, each parsed with the table's header
-// (see `tableChunks`). It is drawn as one table: the first run's table with
-// its header, whose body holds the rows of every run. Each run's rows are
-// converted to elements on their own and kept while the run's tree is the
-// same, so an edit rebuilds the rows of one run only.
+// A long table or paragraph comes in runs of lines, each parsed on its own
+// (see `blockRuns`). It is drawn as one element: the first run's table with
+// its header, whose body holds the rows of every run, or one paragraph
+// holding the lines of every run with a line break between runs. Each run's
+// content is converted to elements on its own and kept while the run's tree
+// is the same, so an edit rebuilds one run only.
 
-const RUNS_SLOT = "kp-table-runs";
+const RUNS_SLOT = "kp-block-runs";
 
 const RunsContext = createContext<{
   runs: TableRunTree[];
@@ -27,8 +28,10 @@ function childElement(
   );
 }
 
-/** The body rows of a run's tree (white space between them left out). */
-function bodyRows(tree: Root): Element[] {
+/** What a run adds: the body rows of a table (white space between them left out), or a paragraph's content. */
+function runContent(tree: Root): ElementContent[] {
+  const paragraph = childElement(tree, "p");
+  if (paragraph) return paragraph.children;
   const body = childElement(childElement(tree, "table") ?? tree, "tbody");
   return (body?.children ?? []).filter(
     (child): child is Element => child.type === "element",
@@ -37,17 +40,20 @@ function bodyRows(tree: Root): Element[] {
 
 const shells = new WeakMap<Root, Root>();
 
-/** The first run's tree with its table body replaced by the slot for the runs. */
+/** The first run's tree with its table body, or its paragraph's content, replaced by the slot for the runs. */
 function shellOf(tree: Root): Root {
   let shell = shells.get(tree);
+  const paragraph = childElement(tree, "p");
+  if (!shell && paragraph) {
+    shell = {
+      type: "root",
+      children: [{ ...paragraph, children: [slotElement()] }],
+    };
+    shells.set(tree, shell);
+  }
   if (!shell) {
     const table = childElement(tree, "table");
-    const slot: Element = {
-      type: "element",
-      tagName: RUNS_SLOT,
-      properties: {},
-      children: [],
-    };
+    const slot = slotElement();
     const body: Element = {
       type: "element",
       tagName: "tbody",
@@ -76,28 +82,42 @@ function shellOf(tree: Root): Root {
   return shell;
 }
 
-const RunRows = memo(function RunRows({
+function slotElement(): Element {
+  return { type: "element", tagName: RUNS_SLOT, properties: {}, children: [] };
+}
+
+const RunContent = memo(function RunContent({
   tree,
   renderers,
 }: {
   tree: Root;
   renderers: Partial<Components>;
 }) {
-  return toReact({ type: "root", children: bodyRows(tree) }, renderers);
+  return toReact({ type: "root", children: runContent(tree) }, renderers);
 });
 
 function RunsSlot() {
   const { runs, renderers } = useContext(RunsContext);
+  // The line break between two runs of a paragraph (a table's rows need none).
+  const between = childElement(runs[0].tree, "p") !== undefined;
   return (
     <>
-      {runs.map((run) => (
-        <RunRows key={run.key} tree={run.tree} renderers={renderers} />
+      {runs.map((run, i) => (
+        <Fragment key={run.key}>
+          {between && i > 0 && (
+            <>
+              <br />
+              {"\n"}
+            </>
+          )}
+          <RunContent tree={run.tree} renderers={renderers} />
+        </Fragment>
       ))}
     </>
   );
 }
 
-export function TableRuns({
+export function BlockRuns({
   runs,
   renderers,
 }: {

@@ -7,12 +7,12 @@ import type {
 } from "../../lib/markdown/previewDocument";
 import type { Root } from "hast";
 import { BlockLineContext } from "./renderers";
-import { TableRuns } from "./TableRuns";
+import { BlockRuns } from "./BlockRuns";
 import { toReact } from "./toReact";
 
 interface BlockViewProps {
   tree: Root;
-  /** A long table's runs of rows (then `tree` is the first run's). */
+  /** A long table's or paragraph's runs (then `tree` is the first run's). */
   runs?: TableRunTree[];
   /** 1-based line of the block's first line in the body. */
   line: number;
@@ -59,7 +59,7 @@ const BlockView = memo(
     );
     return (
       <BlockLineContext.Provider value={line - 1}>
-        {runs ? <TableRuns runs={runs} renderers={renderers} /> : content}
+        {runs ? <BlockRuns runs={runs} renderers={renderers} /> : content}
       </BlockLineContext.Provider>
     );
   },

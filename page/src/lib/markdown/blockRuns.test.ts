@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { CHUNKED_TABLE_MIN_ROWS, tableRuns } from "./tableChunks";
+import { CHUNKED_TABLE_MIN_ROWS, paragraphRuns, tableRuns } from "./blockRuns";
 
 const HEAD = "| n | gate | note |\n|--:|:-----|------|";
 const rows = (n: number) =>
@@ -64,6 +64,53 @@ describe("tableRuns", () => {
       // moved a cut.
       expect(changed.length).toBeLessThanOrEqual(2);
       expect(changed.length).toBeGreaterThan(0);
+    }
+  });
+});
+
+describe("paragraphRuns", () => {
+  const plain = (n: number) =>
+    Array.from(
+      { length: n },
+      (_, i) => `line ${i} with **bold** and [a link](u${i})`,
+    );
+
+  const whole: [string, string[]][] = [
+    ["a paragraph shorter than the limit", plain(CHUNKED_TABLE_MIN_ROWS - 1)],
+    [
+      "one that a heading interrupts",
+      [...plain(300), "# heading", ...plain(10)],
+    ],
+    [
+      "one that a list item interrupts",
+      [...plain(300), "- item", ...plain(10)],
+    ],
+    [
+      "one with a line that could be a table's delimiter row",
+      [...plain(300), "--|--", ...plain(10)],
+    ],
+    ["one that starts with a link definition", ["[x]: /u", ...plain(300)]],
+  ];
+  it.each(whole)("leaves %s whole", (_name, lines) => {
+    expect(paragraphRuns(lines.join("\n"))).toBeNull();
+  });
+
+  it("cuts only where no inline syntax is open and the next line starts as text", () => {
+    // Every third line opens a code span that the next line closes; every
+    // fifth ends in a backslash (a hard break).
+    const lines = Array.from({ length: 1200 }, (_, i) =>
+      i % 3 === 0
+        ? `open \`code ${i}`
+        : i % 3 === 1
+          ? `closed\` ${i}${i % 5 === 0 ? "\\" : ""}`
+          : `text ${i}`,
+    );
+    const runs = paragraphRuns(lines.join("\n"))!;
+    expect(runs.length).toBeGreaterThan(1);
+    expect(runs.flatMap((run) => run.text.split("\n"))).toEqual(lines);
+    for (const run of runs.slice(1)) {
+      const before = lines[run.firstRow - 1];
+      expect(before).not.toMatch(/^open|\\$/);
     }
   });
 });

@@ -1,14 +1,27 @@
-// A table of thousands of rows is one Markdown block; parsed and drawn as
-// one, an edit in any row rebuilds every row. Each row of a table parses on
-// its own, so a long table is cut into runs of rows, each parsed with the
-// table's header and delimiter lines in front of it: an edit re-parses and
-// re-draws the run it falls in.
+// A table of thousands of rows, or a paragraph of thousands of lines, is one
+// Markdown block; parsed and drawn as one, an edit in any line rebuilds all
+// of it. Such a block is cut into runs of lines that parse on their own as
+// they do inside the block: an edit re-parses and re-draws the run it falls
+// in.
+// - Each row of a table parses on its own: a run is a stretch of rows with
+//   the table's header and delimiter lines in front of it.
+// - A paragraph is cut only between lines where no inline syntax is open
+//   (see `InlineBalance`) and the next line reads as paragraph text when it
+//   comes first; its runs are drawn as one paragraph, with the line break
+//   between them.
 //
-// The cuts are chosen by the rows' own text (after a row whose hash ends in
-// enough zero bits), not by row numbers: a row added or removed moves no cut
-// but its neighbours', so the other runs keep their text and their trees.
+// The cuts are chosen by the lines' own text (after a line whose hash ends in
+// enough zero bits), not by line numbers: a line added or removed moves no
+// cut but its neighbours', so the other runs keep their text and their trees.
 
-/** Tables with fewer rows than this stay whole. */
+import {
+  DELIMITER_ROW as PARAGRAPH_DELIMITER_ROW,
+  INTERRUPTS,
+  InlineBalance,
+  plainStart,
+} from "./lineSyntax";
+
+/** Tables with fewer rows, and paragraphs with fewer lines, than this stay whole. */
 export const CHUNKED_TABLE_MIN_ROWS = 200;
 /** Runs hold at least this many rows… */
 const MIN_RUN = 16;
@@ -18,12 +31,17 @@ const MAX_RUN = 256;
 const CUT_MASK = 63;
 
 export interface TableRun {
-  /** The header and delimiter lines, then the run's rows. */
+  /** The header and delimiter lines (for a table), then the run's lines. */
   text: string;
-  /** Line of the run's first row in the table, counted from 0 (the header is line 0). */
+  /** Line of the run's first row in the block, counted from 0. */
   firstRow: number;
-  /** Number of rows in the run. */
+  /** Number of rows (lines) in the run, the header not counted. */
   rows: number;
+}
+
+export interface BlockRuns {
+  kind: "table" | "paragraph";
+  runs: TableRun[];
 }
 
 const DELIMITER_ROW =
@@ -75,16 +93,29 @@ export function tableRuns(block: string): TableRun[] | null {
     if (!line.includes("|") || NOT_A_ROW.test(line) || line.includes("\r"))
       return null;
   }
-  const head = `${header}\n${delimiter}\n`;
+  return cutRuns(lines, 2, `${header}\n${delimiter}\n`, () => true);
+}
+
+/**
+ * Runs of `lines` from `start` on, each with `head` in front, cut after a
+ * line `i` where `mayCut(i)` holds.
+ */
+function cutRuns(
+  lines: string[],
+  start: number,
+  head: string,
+  mayCut: (i: number) => boolean,
+): TableRun[] {
   const runs: TableRun[] = [];
-  let first = 2;
-  for (let i = 2; i < lines.length; i++) {
+  let first = start;
+  for (let i = start; i < lines.length; i++) {
     const size = i - first + 1;
     const last = i === lines.length - 1;
     if (
       last ||
-      size >= MAX_RUN ||
-      (size >= MIN_RUN && (rowHash(lines[i]) & CUT_MASK) === 0)
+      (mayCut(i) &&
+        (size >= MAX_RUN ||
+          (size >= MIN_RUN && (rowHash(lines[i]) & CUT_MASK) === 0)))
     ) {
       runs.push({
         text: head + lines.slice(first, i + 1).join("\n"),
@@ -95,4 +126,51 @@ export function tableRuns(block: string): TableRun[] | null {
     }
   }
   return runs;
+}
+
+/**
+ * The runs of a block that is one long paragraph (at least
+ * `CHUNKED_TABLE_MIN_ROWS` lines, none of which could end it or make it
+ * something else), or null for any other block.
+ */
+export function paragraphRuns(block: string): TableRun[] | null {
+  const lines = block.split("\n");
+  if (lines.length < CHUNKED_TABLE_MIN_ROWS || !plainStart(lines[0]))
+    return null;
+  const closed: boolean[] = new Array(lines.length);
+  const balance = new InlineBalance();
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (
+      line.includes("\r") ||
+      (i > 0 && INTERRUPTS.test(line)) ||
+      PARAGRAPH_DELIMITER_ROW.test(line) ||
+      line.trim() === ""
+    )
+      return null;
+    balance.read(line, 0, line.length);
+    closed[i] = balance.closed;
+  }
+  // A cut after line i: nothing open, no escaped line end (a hard break
+  // that would become a backslash at the end of a run), and the next line
+  // reads as paragraph text on its own.
+  const runs = cutRuns(
+    lines,
+    0,
+    "",
+    (i) =>
+      closed[i] &&
+      !lines[i].endsWith("\\") &&
+      i + 1 < lines.length &&
+      plainStart(lines[i + 1]),
+  );
+  return runs.length > 1 ? runs : null;
+}
+
+/** The runs of a long table or paragraph, or null for any other block. */
+export function blockRuns(block: string): BlockRuns | null {
+  const table = tableRuns(block);
+  if (table) return { kind: "table", runs: table };
+  const paragraph = paragraphRuns(block);
+  return paragraph ? { kind: "paragraph", runs: paragraph } : null;
 }

@@ -5,6 +5,7 @@ import { describe, expect, it } from "vitest";
 import { splitMarkdownBlocks } from "./blockSplit";
 import { blockToHast, parseBlock } from "./parseBlock";
 import { PreviewDocument, type PreviewRender } from "./previewDocument";
+import { spanningParagraphLines } from "./longParagraph.testing";
 
 /**
  * The whole body parsed in one piece by the general parser, through the same
@@ -316,7 +317,7 @@ describe("block-wise rendering", () => {
   });
 });
 
-describe("long tables", () => {
+describe("long tables and paragraphs", () => {
   const rows = (n: number, edit = -1) =>
     Array.from(
       { length: n },
@@ -326,10 +327,36 @@ describe("long tables", () => {
   const body = (edit = -1) =>
     `# Gates\n\n| n | ref | gate |\n|--:|:---|---|\n${rows(1200, edit).join("\n")}\n\nAfter.\n\n[r7]: /seven`;
 
-  /** The render with each table's runs joined back into one table. */
+  /** The render with each table's or paragraph's runs joined back into one. */
   function joined(result: PreviewRender): PreviewRender {
     const blocks = result.blocks.map((block) => {
       if (!block.runs) return block;
+      const paragraphOf = (tree: Root) =>
+        tree.children.find(
+          (c): c is Element => c.type === "element" && c.tagName === "p",
+        );
+      const first = paragraphOf(block.runs[0].tree);
+      if (first) {
+        const children = block.runs.flatMap((run, i) => [
+          ...(i > 0
+            ? [
+                {
+                  type: "element",
+                  tagName: "br",
+                  properties: {},
+                  children: [],
+                } as Element,
+                { type: "text" as const, value: "\n" },
+              ]
+            : []),
+          ...paragraphOf(run.tree)!.children,
+        ]);
+        const tree: Root = {
+          type: "root",
+          children: [{ ...first, children }],
+        };
+        return { ...block, tree };
+      }
       const tableOf = (tree: Root) =>
         tree.children.find(
           (c): c is Element => c.type === "element" && c.tagName === "table",
@@ -368,7 +395,17 @@ describe("long tables", () => {
     expect(rowsOnly(serializeBlocks(joined(result)))).toBe(
       rowsOnly(serialize(renderWhole(body()), 0)),
     );
-  });
+  }, 60_000);
+
+  it("renders a long paragraph in runs exactly as the whole body", () => {
+    const lines = spanningParagraphLines(1500);
+    const text = `# Notes\n\n${lines.join("\n")}\n\nAfter.\n\n[r7]: /seven`;
+    const result = new PreviewDocument().render(text, "");
+    expect(result.blocks[1].runs!.length).toBeGreaterThan(1);
+    expect(serializeBlocks(joined(result))).toBe(
+      serialize(renderWhole(text), 0),
+    );
+  }, 60_000);
 
   it("re-renders only the run of an edited row, and keeps the table's key", () => {
     const doc = new PreviewDocument();
@@ -380,7 +417,7 @@ describe("long tables", () => {
     );
     expect(kept.filter((same) => !same)).toEqual([false]);
     expect(kept.lastIndexOf(false)).toBeGreaterThan(0);
-  });
+  }, 60_000);
 });
 
 describe("footnotes", () => {

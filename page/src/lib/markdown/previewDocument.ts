@@ -18,7 +18,7 @@ import {
   type ParsedBlock,
 } from "./parseBlock";
 import { markSearchTerm } from "./searchMarking";
-import { tableRuns } from "./tableChunks";
+import { blockRuns, CHUNKED_TABLE_MIN_ROWS } from "./blockRuns";
 
 /** One top-level block ready to draw, or still waiting to be parsed. */
 export interface PreviewBlock {
@@ -31,9 +31,10 @@ export interface PreviewBlock {
   /** Element tree with search marks, or null while the block is pending. */
   tree: HastRoot | null;
   /**
-   * A long table, parsed in runs of rows (see `tableChunks`): each run's tree
-   * holds the header and the run's rows. `tree` is the first run's; the
-   * table is drawn once, with the body rows of every run in order.
+   * A long table or paragraph, parsed in runs of lines (see `blockRuns`):
+   * each run's tree holds a table (with the header) or a paragraph. `tree`
+   * is the first run's; the block is drawn as one table or paragraph holding
+   * the content of every run in order.
    */
   runs?: TableRunTree[];
 }
@@ -102,8 +103,10 @@ export class PreviewDocument {
     body: string;
     /** The blocks, with a long table replaced by its runs of rows. */
     doc: ReturnType<typeof splitMarkdownBlocks>;
-    /** For each block that is a run of a table, the index of the table's first run; else -1. */
+    /** For each block that is a run of a long table or paragraph, the index of its first run; else -1. */
     runOf: number[];
+    /** For a first run, the text that names its table or paragraph (header, or first line). */
+    heads: string[];
     /** Source lines of each block (a run's copy of the header does not count but in the first run). */
     lines: number[];
     keys: (string | undefined)[];
@@ -133,11 +136,12 @@ export class PreviewDocument {
         return found;
       });
       this.definitions = current;
-      const { blocks, runOf, lines } = withTableRuns(doc.blocks);
+      const { blocks, runOf, heads, lines } = withRuns(doc.blocks);
       this.split = {
         body,
         doc: { ...doc, blocks },
         runOf,
+        heads,
         lines,
         keys: new Array(blocks.length),
         parsedUpTo: 0,
@@ -326,7 +330,7 @@ export class PreviewDocument {
     split: NonNullable<PreviewDocument["split"]>,
     parts: PreviewBlock[],
   ): PreviewBlock[] {
-    const { runOf, lines, doc } = split;
+    const { runOf, lines, heads } = split;
     if (!runOf.some((first) => first >= 0)) return parts;
     const blocks: PreviewBlock[] = [];
     const seen = new Map<number, number>();
@@ -338,8 +342,7 @@ export class PreviewDocument {
       let end = i;
       while (end + 1 < parts.length && runOf[end + 1] === i) end++;
       const runs = parts.slice(i, end + 1);
-      const text = doc.blocks[i].text;
-      const head = text.slice(0, text.indexOf("\n", text.indexOf("\n") + 1));
+      const head = heads[i];
       let id = this.tableKeys.get(head);
       if (id === undefined) {
         id = this.nextId++;
@@ -351,7 +354,7 @@ export class PreviewDocument {
       for (let j = i; j <= end; j++) lineCount += lines[j];
       const ready = runs.every((run) => run.tree !== null);
       blocks.push({
-        key: `table-${id}${repeat > 1 ? `.${repeat}` : ""}`,
+        key: `runs-${id}${repeat > 1 ? `.${repeat}` : ""}`,
         line: runs[0].line,
         lineCount,
         tree: ready ? runs[0].tree : null,
@@ -427,38 +430,46 @@ function markFootnotes(section: Element, term: string): Element {
 }
 
 /**
- * The blocks with every long table replaced by its runs of rows, each run a
- * block of its own (parsed and cached on its own), with the index of each
- * run's first run and the source lines each block stands for.
+ * The blocks with every long table or paragraph replaced by its runs, each
+ * run a block of its own (parsed and cached on its own), with the index of
+ * each run's first run, what names the first runs, and the source lines each
+ * block stands for.
  */
-function withTableRuns(source: MarkdownBlock[]): {
+function withRuns(source: MarkdownBlock[]): {
   blocks: MarkdownBlock[];
   runOf: number[];
+  heads: string[];
   lines: number[];
 } {
   const blocks: MarkdownBlock[] = [];
   const runOf: number[] = [];
+  const heads: string[] = [];
   const lines: number[] = [];
   for (const block of source) {
-    const runs = tableRuns(block.text);
-    if (!runs) {
+    const found =
+      block.lineCount >= CHUNKED_TABLE_MIN_ROWS ? blockRuns(block.text) : null;
+    if (!found) {
       blocks.push(block);
       runOf.push(-1);
+      heads.push("");
       lines.push(block.lineCount);
       continue;
     }
     const first = blocks.length;
-    for (const run of runs) {
+    // A table's runs start with its header: their rows keep their own lines.
+    const header = found.kind === "table" ? 2 : 0;
+    const firstLine = block.text.split("\n", header || 1).join("\n");
+    for (const run of found.runs) {
       const isFirst = blocks.length === first;
-      // The run's text starts with the header: its rows keep their own lines.
       blocks.push({
         text: run.text,
-        line: block.line + run.firstRow - 2,
-        lineCount: run.rows + 2,
+        line: block.line + run.firstRow - header,
+        lineCount: run.rows + header,
       });
       runOf.push(first);
-      lines.push(isFirst ? run.rows + 2 : run.rows);
+      heads.push(isFirst ? `${found.kind}:${firstLine}` : "");
+      lines.push(isFirst ? run.rows + header : run.rows);
     }
   }
-  return { blocks, runOf, lines };
+  return { blocks, runOf, heads, lines };
 }
