@@ -1,21 +1,31 @@
 // KestrelPad host start-up: fixed configuration, the set-up step, the event loop.
-#include <cstring>
+#include <filesystem>
 
+#include "commands/desktop_open.h"
 #include "commands/dispatch.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+  std::error_code ec;
+  const auto launch = kp::parseLaunchArguments(argc, argv, std::filesystem::current_path(ec));
   kp::shell::AppConfig config;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) config.automation = true;
+  config.automation = launch.automation;
 
   auto shell = kp::shell::createShell(config, argc, argv);
   if (!shell) return 1;
-  if (shell->handOverToRunningCopy()) return 0;
+  if (shell->handOverToRunningCopy(launch.files)) return 0;
 
   const kp::Dispatcher dispatcher(kp::commandTable());
   kp::shell::Shell& app = *shell;
-  return app.run(dispatcher, [&app] {
+  return app.run(dispatcher, [&app, &launch] {
+    // Files from the desktop open as the File menu's open does; the page gets
+    // them once it is ready (events wait for it), a later launch's at once.
+    auto open = [&app](const std::vector<std::filesystem::path>& files) {
+      for (const auto& file : files) app.emit("open-file", kp::openFileEventPayload(file));
+    };
+    open(launch.files);
+    app.onHandedOverFiles(open);
+
     // The quick-note shortcut. Nothing else depends on it, so a combination held
     // by another program only costs the shortcut: the app starts without it.
     auto registered = app.registerHotkey("<Control><Shift>m", [&app] {

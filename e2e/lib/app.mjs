@@ -241,11 +241,12 @@ export class App {
 
 export class PageError extends Error {}
 
-// Starts the app on `display` with `profile` and attaches WebDriver.
-export async function launchApp({ display, profile = makeProfile(), env = {}, args = [], waitReady = true } = {}) {
+// Starts the app on `display` with `profile` and attaches WebDriver. `program`
+// is the executable to start (an installed copy, say) instead of the build's.
+export async function launchApp({ display, profile = makeProfile(), env = {}, args = [], waitReady = true, program = executable } = {}) {
   const inspectorPort = await freePort();
   const driverPort = await freePort();
-  const child = spawn(executable, ["--automation", ...args], {
+  const child = spawn(program, ["--automation", ...args], {
     env: appEnv(display, profile, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`, ...env }),
     stdio: ["ignore", "pipe", "pipe"],
     detached: true,

@@ -3,6 +3,7 @@
 // file, and handing files and web addresses to the system's "open" action.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "dispatch.h"
@@ -16,6 +17,10 @@ std::vector<CommandRow> stagingCommands();
 
 // open_md_file, export_md_file, save_local_file.
 std::vector<CommandRow> fileDialogCommands();
+
+// What open_md_file answers for a chosen file: {path, content} when it is
+// UTF-8 text, else the failure.
+CommandResult readMarkdownFile(const std::filesystem::path& path);
 
 // open_local_file, open_url, delete_local_file.
 std::vector<CommandRow> openDeleteCommands();

@@ -20,17 +20,7 @@ CommandResult openMdFile(const Args&, Platform& platform) {
   request.filters = {kMarkdownOpenFilter};
   auto chosen = platform.chooseFile(request);
   if (!chosen) return OrderedJson(nullptr);
-  auto content = readWholeFile(*chosen);
-  if (!content) return fail("Failed to read file: ", content.error());
-  if (auto bad = firstInvalidUtf8(*content)) {
-    return fail(
-        "Failed to read file: ",
-        "stream did not contain valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")");
-  }
-  OrderedJson out = OrderedJson::object();
-  out["path"] = chosen->string();
-  out["content"] = std::move(*content);
-  return out;
+  return readMarkdownFile(*chosen);
 }
 
 CommandResult exportMdFile(const Args& args, Platform& platform) {
@@ -68,6 +58,20 @@ CommandResult saveLocalFile(const Args& args, Platform& platform) {
 }
 
 }  // namespace
+
+CommandResult readMarkdownFile(const fs::path& path) {
+  auto content = readWholeFile(path);
+  if (!content) return fail("Failed to read file: ", content.error());
+  if (auto bad = firstInvalidUtf8(*content)) {
+    return fail(
+        "Failed to read file: ",
+        "stream did not contain valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")");
+  }
+  OrderedJson out = OrderedJson::object();
+  out["path"] = path.string();
+  out["content"] = std::move(*content);
+  return out;
+}
 
 std::vector<CommandRow> fileDialogCommands() {
   return {

@@ -4,9 +4,11 @@
 // The GTK backend lives in gtk/; a WebView2 backend can sit beside it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dispatch.h"
 #include "outcome.h"
@@ -33,9 +35,14 @@ class Shell {
   // The operating-system services the commands use.
   virtual Platform& platform() = 0;
 
-  // When another copy already owns this user's profile, asks it to come forward
-  // and returns true: this copy must then exit without opening a window.
-  virtual bool handOverToRunningCopy() = 0;
+  // When another copy already owns this user's profile, hands it `files` (absolute
+  // paths, possibly none) and asks it to come forward, and returns true: this
+  // copy must then exit without opening a window.
+  virtual bool handOverToRunningCopy(const std::vector<std::filesystem::path>& files) = 0;
+
+  // In the running copy: `open` runs on the GTK thread with the files a later
+  // launch handed over, after the window has come forward.
+  virtual void onHandedOverFiles(std::function<void(std::vector<std::filesystem::path>)> open) = 0;
 
   // Sends an event to the page; `jsonPayload` is JSON text. Any thread. Events
   // sent before the page reported ready are queued until it does.

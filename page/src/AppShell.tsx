@@ -32,6 +32,7 @@ import { ShellToaster } from "./shell/ShellToaster";
 import { placeholderSlots } from "./shell/placeholders";
 import { useDisplaySettings } from "./shell/useDisplaySettings";
 import { useHostEvents } from "./shell/useHostEvents";
+import { useDesktopOpen } from "./shell/useDesktopOpen";
 import {
   createPublishServices,
   type PublishServices,
@@ -228,6 +229,8 @@ export function AppShell(props: AppShellProps) {
     }),
     [session],
   );
+
+  useDesktopOpen(fileMenu);
 
   const setMeta = useCallback(
     (patch: Partial<NoteMeta>) => session.setMeta(patch),

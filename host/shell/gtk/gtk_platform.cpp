@@ -98,7 +98,15 @@ std::vector<fs::path> GtkPlatform::logDirs() {
     dirs.emplace_back(dir);
     return dirs;
   }
-  if (!exeDir_.empty()) dirs.push_back(exeDir_);
+  // A copy installed into a prefix (its AppStream metainfo lies beside it in
+  // share/) never writes beside itself, not even as root who could; a build
+  // tree or an unpacked copy keeps its log beside the executable.
+  std::error_code installedEc;
+  const bool installed =
+      !exeDir_.empty() &&
+      fs::exists(exeDir_.parent_path() / "share" / "metainfo" / (identifier_ + ".metainfo.xml"),
+                 installedEc);
+  if (!exeDir_.empty() && !installed) dirs.push_back(exeDir_);
   // An installed build cannot write beside itself: keep the log in the state folder.
   std::error_code ec;
   fs::path state = stateHome_ / identifier_;

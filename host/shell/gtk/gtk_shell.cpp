@@ -7,6 +7,7 @@
 
 #include "bridge.h"
 #include "context_menu.h"
+#include "desktop_open.h"
 #include "file_drops.h"
 #include "app_origin.h"
 #include "log_file.h"
@@ -29,6 +30,8 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
               [this] {
                 if (window_) gtk_widget_destroy(window_);
               }}) {
+  // GDK takes the id out of the environment when it starts.
+  if (const char* id = g_getenv("DESKTOP_STARTUP_ID")) startupId_ = id;
   g_set_prgname(config_.identifier.c_str());
   g_set_application_name(config_.title.c_str());
   gtk_init(&argc, &argv);
@@ -36,12 +39,12 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
 
 GtkShell::~GtkShell() = default;
 
-bool GtkShell::handOverToRunningCopy() {
+bool GtkShell::handOverToRunningCopy(const std::vector<std::filesystem::path>& files) {
   auto dir = platform_.appDataDir();
   if (!dir) return false;
   instance_ = std::make_unique<SingleInstance>(*dir);
   if (instance_->acquire()) return false;
-  if (instance_->signalRunningCopy()) return true;
+  if (instance_->signalRunningCopy(encodeHandover({startupId_, files}))) return true;
   std::fprintf(stderr, "KestrelPad is already running.\n");
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                              GTK_BUTTONS_OK, "渠岚录 (KestrelPad) 已在运行。");
@@ -49,6 +52,10 @@ bool GtkShell::handOverToRunningCopy() {
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   return true;
+}
+
+void GtkShell::onHandedOverFiles(std::function<void(std::vector<std::filesystem::path>)> open) {
+  openHandedOver_ = std::move(open);
 }
 
 void GtkShell::log(const std::string& message) {
@@ -142,7 +149,16 @@ void GtkShell::createWebView() {
 
 int GtkShell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
   dispatcher_ = &dispatcher;
-  if (instance_) instance_->listen([this] { showAndFocus(); });
+  if (instance_)
+    instance_->listen(kMaxHandoverBytes, [this](std::string message) {
+      Handover handover = decodeHandover(message);
+      // The later launch's startup id carries the time of the user's click, so
+      // the window may take the focus where focus stealing is prevented.
+      if (window_ && !handover.startupId.empty())
+        gtk_window_set_startup_id(GTK_WINDOW(window_), handover.startupId.c_str());
+      showAndFocus();
+      if (openHandedOver_ && !handover.files.empty()) openHandedOver_(std::move(handover.files));
+    });
 
   media_ = std::make_unique<MediaServer>(platform_);
   std::string error;

@@ -26,7 +26,8 @@ class GtkShell : public Shell {
   ~GtkShell() override;
 
   Platform& platform() override { return platform_; }
-  bool handOverToRunningCopy() override;
+  bool handOverToRunningCopy(const std::vector<std::filesystem::path>& files) override;
+  void onHandedOverFiles(std::function<void(std::vector<std::filesystem::path>)> open) override;
   void emit(const std::string& event, const std::string& jsonPayload) override;
   void showAndFocus() override;
   Status registerHotkey(const std::string& accelerator, std::function<void()> onPress) override;
@@ -58,6 +59,8 @@ class GtkShell : public Shell {
   CloseHandshake close_;
   const Dispatcher* dispatcher_ = nullptr;
   std::unique_ptr<SingleInstance> instance_;
+  std::string startupId_;  // the desktop's startup notification id for this launch
+  std::function<void(std::vector<std::filesystem::path>)> openHandedOver_;
   std::unique_ptr<MediaServer> media_;
   X11Hotkey hotkey_;
   std::function<void()> onHotkey_;

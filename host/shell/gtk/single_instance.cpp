@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace kp::shell::gtk {
 
 SingleInstance::SingleInstance(const std::filesystem::path& dataDir) : dataDir_(dataDir) {}
@@ -37,19 +39,19 @@ bool SingleInstance::acquire() {
   return false;
 }
 
-bool SingleInstance::signalRunningCopy() {
+bool SingleInstance::signalRunningCopy(const std::string& message) {
   const std::string name = socketName();
   GSocketAddress* address =
       g_unix_socket_address_new_with_type(name.c_str(), -1, G_UNIX_SOCKET_ADDRESS_ABSTRACT);
   GSocketClient* client = g_socket_client_new();
   GSocketConnection* conn =
       g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
-  // Reaching the first copy is the request: it comes forward on every
-  // connection and may close it before reading anything.
+  // Reaching the first copy is what matters: it comes forward once the message
+  // has ended, also when it was cut short.
   const bool reached = conn != nullptr;
   if (conn) {
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(conn));
-    g_output_stream_write_all(out, "show\n", 5, nullptr, nullptr, nullptr);
+    g_output_stream_write_all(out, message.data(), message.size(), nullptr, nullptr, nullptr);
     g_io_stream_close(G_IO_STREAM(conn), nullptr, nullptr);
     g_object_unref(conn);
   }
@@ -58,8 +60,50 @@ bool SingleInstance::signalRunningCopy() {
   return reached;
 }
 
-void SingleInstance::listen(std::function<void()> onShow) {
-  onShow_ = std::move(onShow);
+// One later copy's connection, read to its end without blocking the window.
+struct SingleInstance::Incoming {
+  SingleInstance* owner;
+  GSocketConnection* conn;
+  std::string message;
+  char chunk[4096];
+};
+
+gboolean SingleInstance::onIncoming(GSocketService*, GSocketConnection* conn, GObject*,
+                                    gpointer self) {
+  auto* me = static_cast<SingleInstance*>(self);
+  GError* error = nullptr;
+  GCredentials* peer = g_socket_get_credentials(g_socket_connection_get_socket(conn), &error);
+  const bool sameUser =
+      peer && g_credentials_get_unix_user(peer, nullptr) == static_cast<uid_t>(::getuid());
+  g_clear_error(&error);
+  if (peer) g_object_unref(peer);
+  if (!sameUser) return TRUE;  // another user's process: closed unread
+  auto* incoming = new Incoming{me, G_SOCKET_CONNECTION(g_object_ref(conn)), {}, {}};
+  g_input_stream_read_async(g_io_stream_get_input_stream(G_IO_STREAM(conn)), incoming->chunk,
+                            sizeof incoming->chunk, G_PRIORITY_DEFAULT, nullptr, &onRead, incoming);
+  return TRUE;
+}
+
+void SingleInstance::onRead(GObject* stream, GAsyncResult* result, gpointer data) {
+  auto* incoming = static_cast<Incoming*>(data);
+  const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
+  SingleInstance* me = incoming->owner;
+  if (n > 0 && incoming->message.size() < me->maxBytes_) {
+    incoming->message.append(incoming->chunk, static_cast<std::size_t>(n));
+    g_input_stream_read_async(G_INPUT_STREAM(stream), incoming->chunk, sizeof incoming->chunk,
+                              G_PRIORITY_DEFAULT, nullptr, &onRead, incoming);
+    return;
+  }
+  if (incoming->message.size() > me->maxBytes_) incoming->message.resize(me->maxBytes_);
+  std::unique_ptr<Incoming> done(incoming);
+  g_io_stream_close(G_IO_STREAM(done->conn), nullptr, nullptr);
+  g_object_unref(done->conn);
+  if (me->onMessage_) me->onMessage_(std::move(done->message));
+}
+
+void SingleInstance::listen(std::size_t maxBytes, std::function<void(std::string)> onMessage) {
+  maxBytes_ = maxBytes;
+  onMessage_ = std::move(onMessage);
   const std::string name = socketName();
   GSocketAddress* address =
       g_unix_socket_address_new_with_type(name.c_str(), -1, G_UNIX_SOCKET_ADDRESS_ABSTRACT);
@@ -70,13 +114,7 @@ void SingleInstance::listen(std::function<void()> onShow) {
     g_clear_error(&error);
   }
   g_object_unref(address);
-  g_signal_connect(service_, "incoming",
-                   G_CALLBACK(+[](GSocketService*, GSocketConnection*, GObject*, gpointer self) {
-                     auto* me = static_cast<SingleInstance*>(self);
-                     if (me->onShow_) me->onShow_();
-                     return FALSE;
-                   }),
-                   this);
+  g_signal_connect(service_, "incoming", G_CALLBACK(&SingleInstance::onIncoming), this);
   g_socket_service_start(service_);
 }
 

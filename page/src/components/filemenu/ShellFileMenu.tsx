@@ -1,10 +1,6 @@
 import { useMemo } from "react";
-import toast from "react-hot-toast";
-import { invoke } from "../../lib/host";
-import { logError } from "../../lib/log";
-import { createFileMenuFlows } from "../../lib/fileMenu/flows";
-import { mediaTables } from "../../lib/fileMenu/mediaTables";
 import type { FileMenuHandlers } from "../../shell/types";
+import { connectedFileMenuFlows } from "./connectedFlows";
 import { FileMenu } from "./FileMenu";
 
 /**
@@ -19,16 +15,7 @@ export interface ShellFileMenuProps {
 
 /** The File menu connected to the host, the media tables and the shell. */
 export function ShellFileMenu({ handlers, openAbout }: ShellFileMenuProps) {
-  const flows = useMemo(
-    () =>
-      createFileMenuFlows(handlers, {
-        invoke,
-        logError,
-        toastSuccess: (message) => toast.success(message),
-        media: mediaTables(),
-      }),
-    [handlers],
-  );
+  const flows = useMemo(() => connectedFileMenuFlows(handlers), [handlers]);
   return (
     <FileMenu
       onOpenFile={() => void flows.openMarkdownFile()}

@@ -31,6 +31,7 @@ const deps = {
   invoke: host as FileMenuDeps["invoke"],
   logError: vi.fn<FileMenuDeps["logError"]>(),
   toastSuccess: vi.fn<FileMenuDeps["toastSuccess"]>(),
+  toastError: vi.fn<FileMenuDeps["toastError"]>(),
   console: { error: vi.fn<Console["error"]>() },
   media: undefined as unknown as MediaTables,
   now: () => NOW,
@@ -184,6 +185,40 @@ describe("opening a Markdown file", () => {
     await flows().openMarkdownFile();
     expect(calls).toEqual(["flush", "open_md_file"]);
     expect(showOpenedText).toHaveBeenCalledWith("# 打开的笔记", "markdown");
+  });
+});
+
+describe("opening a file handed over by the desktop", () => {
+  it("stores a pending autosave first, then shows the file's text as the menu does", async () => {
+    vi.mocked(handlers.flushPendingSave).mockImplementation(async () => {
+      calls.push("flush");
+      expect(showOpenedText).not.toHaveBeenCalled();
+    });
+    await flows().openHandedFile({
+      path: "/home/u/巡查.md",
+      content: "# 巡查\n",
+    });
+    expect(calls).toEqual(["flush"]);
+    expect(showOpenedText).toHaveBeenCalledWith("# 巡查\n", "markdown");
+    expect(deps.toastError).not.toHaveBeenCalled();
+    expect(host).not.toHaveBeenCalled();
+  });
+
+  it("refuses a file that could not be read with an error toast naming it, and logs why", async () => {
+    const error =
+      "Failed to read file: stream did not contain valid UTF-8 (invalid byte at offset 0)";
+    await flows().openHandedFile({ path: "/home/u/照片.png", error });
+    expect(calls).toEqual(["flush"]);
+    expect(showOpenedText).not.toHaveBeenCalled();
+    expect(deps.toastError).toHaveBeenCalledWith(
+      "打开 Markdown 文件失败：照片.png",
+    );
+    expect(deps.logError).toHaveBeenCalledWith("打开 Markdown 文件失败", error);
+    expect(deps.console.error).toHaveBeenCalledWith(
+      "open_md_file failed:",
+      error,
+    );
+    expect(deps.toastSuccess).not.toHaveBeenCalled();
   });
 });
 

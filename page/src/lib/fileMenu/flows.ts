@@ -1,12 +1,15 @@
 // The File menu's four flows: open a Markdown file, import a note package,
 // export the note as Markdown, export it as a note package.
 //
-// Host failures never reach the user as a toast: each is written to the
-// console ("<command> failed:") and to the diagnostic log, and the flow ends as
-// if the host had answered nothing. A cancelled dialog (null) ends it quietly.
+// Host failures of the menu's flows never reach the user as a toast: each is
+// written to the console ("<command> failed:") and to the diagnostic log, and
+// the flow ends as if the host had answered nothing. A cancelled dialog (null)
+// ends it quietly. A file handed over by the desktop that cannot be read is
+// logged the same way and also shown as an error toast.
 
 import type { FileMenuHandlers } from "../../shell/types";
 import { buildExportEntries } from "./exportEntries";
+import { handedFileName, type HandedFile } from "./handedFile";
 import { registerImportedMedia } from "./importRecords";
 import { scanMediaLinks } from "./mediaLinks";
 import type {
@@ -20,6 +23,7 @@ export interface FileMenuDeps {
   invoke<T>(name: string, args?: object): Promise<T>;
   logError(message: string, detail?: unknown): void;
   toastSuccess(message: string): void;
+  toastError(message: string): void;
   media: MediaTables;
   console?: Pick<Console, "error">;
   now?: () => number;
@@ -27,6 +31,12 @@ export interface FileMenuDeps {
 
 export interface FileMenuFlows {
   openMarkdownFile(): Promise<void>;
+  /**
+   * Opens a file handed over by the desktop as `openMarkdownFile` opens the
+   * chosen one; one that could not be read is refused with an error toast,
+   * since nobody is looking at a dialog that would explain it.
+   */
+  openHandedFile(file: HandedFile): Promise<void>;
   importPackage(): Promise<void>;
   exportMarkdownFile(): Promise<void>;
   exportPackage(): Promise<void>;
@@ -48,6 +58,11 @@ export function createFileMenuFlows(
 ): FileMenuFlows {
   const out = deps.console ?? console;
 
+  function report(command: Command, err: unknown) {
+    out.error(`${command} failed:`, err);
+    deps.logError(FAILURE_LOG[command], err);
+  }
+
   /** Runs a step of a flow; a failure is reported and gives null. */
   async function attempt<T>(
     command: Command,
@@ -56,8 +71,7 @@ export function createFileMenuFlows(
     try {
       return await step();
     } catch (err) {
-      out.error(`${command} failed:`, err);
-      deps.logError(FAILURE_LOG[command], err);
+      report(command, err);
       return null;
     }
   }
@@ -74,6 +88,16 @@ export function createFileMenuFlows(
       );
       if (!opened) return;
       shell.showOpenedText(opened.content, "markdown");
+    },
+
+    async openHandedFile(file) {
+      await shell.flushPendingSave();
+      if ("error" in file) {
+        report("open_md_file", file.error);
+        deps.toastError(`${FAILURE_LOG.open_md_file}：${handedFileName(file)}`);
+        return;
+      }
+      shell.showOpenedText(file.content, "markdown");
     },
 
     async importPackage() {

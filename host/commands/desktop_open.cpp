@@ -1,0 +1,82 @@
+#include "desktop_open.h"
+
+#include <cstring>
+
+#include "dispatch.h"
+#include "file_urls.h"
+#include "local_files.h"
+
+namespace kp {
+
+namespace fs = std::filesystem;
+
+LaunchArguments parseLaunchArguments(int argc, const char* const* argv,
+                                     const fs::path& workingDir) {
+  LaunchArguments out;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && arg == "--automation") {
+      out.automation = true;
+      continue;
+    }
+    if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) continue;
+    if (arg.empty()) continue;
+    if (arg.starts_with("file://")) {
+      if (auto path = localPathFromFileUrl(arg.substr(7))) out.files.push_back(*path);
+      continue;
+    }
+    const fs::path path(arg);
+    out.files.push_back(path.is_absolute() ? path : workingDir / path);
+  }
+  for (auto& file : out.files) file = file.lexically_normal();
+  return out;
+}
+
+std::string encodeHandover(const Handover& handover) {
+  std::string message = handover.startupId;
+  message.push_back('\0');
+  for (const auto& file : handover.files) {
+    message += file.native();
+    message.push_back('\0');
+  }
+  return message;
+}
+
+Handover decodeHandover(std::string_view message) {
+  Handover out;
+  bool first = true;
+  while (!message.empty()) {
+    const auto end = message.find('\0');
+    // A field cut short (the sender stopped mid-way) is dropped.
+    if (end == std::string_view::npos) break;
+    const std::string_view field = message.substr(0, end);
+    message.remove_prefix(end + 1);
+    if (first) {
+      out.startupId = field;
+      first = false;
+    } else if (fs::path(field).is_absolute()) {
+      out.files.emplace_back(std::string(field));
+    }
+  }
+  return out;
+}
+
+std::string openFileEventPayload(const fs::path& path) {
+  OrderedJson payload = OrderedJson::object();
+  payload["path"] = path.string();
+  auto read = readMarkdownFile(path);
+  if (read) {
+    payload["content"] = std::move((*read)["content"]);
+  } else {
+    payload["error"] = read.error();
+  }
+  // A file name need not be UTF-8; the page only shows it.
+  return payload.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+}
+
+}  // namespace kp
