@@ -2,19 +2,20 @@
 // WebKitGTK window (bench/tools/kp_bare_webview.c) run alternately in the same
 // script; once with an empty store and once with 1,000 stored drafts of 10 KB.
 //
-// Part one spawns each program as the desktop would and times it to its
-// "ready" line, then reads the PSS of its whole process tree after a few idle
-// seconds. Part two starts the app with the inspector server, attaches
-// WebDriver once it is up and reads the page's own start-up marks, so the time
-// to the first painted editor is split into: the time before the page's
-// navigation starts (host and web process start-up), loading and compiling the
-// script, drawing the shell and the editor, and listing the stored drafts;
-// with the web process's CPU time.
+// Each program is spawned as the desktop would and timed to its "ready" line;
+// the CPU time its processes used until then is read from /proc, and the PSS
+// of its whole process tree after a few idle seconds. Only then is WebDriver
+// attached to the app (through the inspector server, which both programs run
+// so that neither pays alone for it) to read the page's own start-up marks:
+// the time to the first painted editor, split into the time before the page's
+// navigation starts (host and web process start-up), loading, compiling and
+// starting the script, drawing the shell and the editor, and listing the
+// stored drafts.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "../e2e/lib/display.mjs";
-import { launchApp, makeProfile, appEnv, executable, toolsDir, sleep } from "../e2e/lib/app.mjs";
+import { launchApp, makeProfile, appEnv, executable, toolsDir, sleep, freePort } from "../e2e/lib/app.mjs";
 import { seedDrafts } from "../e2e/lib/page.mjs";
 import { track, killGroup } from "../e2e/lib/processes.mjs";
 import { median, processTree, pssKiB, commName, fmt } from "./lib.mjs";
@@ -28,7 +29,8 @@ const DRAFT_BYTES = 10 * 1024;
 // time to that line, the CPU time its processes had used by then (less swayed
 // by other work on the machine than the wall time) and the PSS of its process
 // tree after `idleMs`.
-async function startAndMeasure(command, args, env, idleMs = 3000) {
+async function startAndMeasure(command, args, env, { idleMs = 3000, inspectorPort, trace = null } = {}) {
+  const spawnedAt = Date.now();
   const t0 = performance.now();
   const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "ignore"], detached: true });
   track(child);
@@ -59,9 +61,10 @@ async function startAndMeasure(command, args, env, idleMs = 3000) {
     const name = commName(pid);
     byName[name] = (byName[name] || 0) + kib;
   }
+  const marks = trace ? await readMarks(inspectorPort, spawnedAt, trace.notes) : null;
   killGroup(child);
   await sleep(300);
-  return { ready, cpu, cpuByName, pssMiB: total / 1024, byName };
+  return { ready, cpu, cpuByName, pssMiB: total / 1024, byName, marks };
 }
 
 // A profile whose store holds STORED_DRAFTS notes, written through the page once;
@@ -104,40 +107,46 @@ function processCpuMs(pid) {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
 }
 
-// One traced start: the page's marks as milliseconds since the app was spawned.
-async function traceOnce(display, source, wantNotes) {
-  const profile = copyProfile(source);
-  const spawnedAt = Date.now();
-  const app = await launchApp({ display, profile, waitReady: false });
+async function webDriver(method, url, body) {
+  const res = await fetch(url, { method, headers: { "Content-Type": "application/json" }, body: body && JSON.stringify(body) });
+  const json = await res.json();
+  if (!res.ok) throw new Error(`WebDriver ${url}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+
+// The page's start-up marks as milliseconds since the program was spawned,
+// read through WebDriver attached to the running app.
+async function readMarks(inspectorPort, spawnedAt, wantNotes) {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`], { stdio: "ignore", detached: true });
+  track(driver);
   try {
-    const marks = await app.waitFor(
-      (notes) => {
-        const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
-        const painted = at("kp:editor-painted");
-        if (painted === undefined || (notes && at("kp:notes-listed") === undefined)) return null;
+    let session;
+    for (let i = 0; !session; i++) {
+      try {
+        session = await webDriver("POST", `http://127.0.0.1:${port}/session`, { capabilities: {} });
+      } catch (e) {
+        if (i > 200) throw e;
+        await sleep(100);
+      }
+    }
+    const script = `const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? null;
+      return { origin: performance.timeOrigin, script: at("kp:script"), painted: at("kp:editor-painted"), notes: at("kp:notes-listed") };`;
+    for (const deadline = Date.now() + 60000; ; await sleep(200)) {
+      const m = await webDriver("POST", `http://127.0.0.1:${port}/session/${session.sessionId}/execute/sync`, { script, args: [] });
+      if ((m.painted !== null && (!wantNotes || m.notes !== null)) || Date.now() > deadline) {
+        const offset = m.origin - spawnedAt;
         return {
-          origin: performance.timeOrigin,
-          script: at("kp:script"),
-          painted,
-          notes: at("kp:notes-listed") ?? null,
+          host: offset,
+          script: m.script,
+          draw: m.painted - m.script,
+          painted: offset + m.painted,
+          notes: m.notes === null ? null : offset + m.notes,
         };
-      },
-      { timeout: 60000, interval: 100, args: [wantNotes] },
-    );
-    const web = processTree(app.child.pid).find((p) => commName(p).startsWith("WebKitWebProces"));
-    const webCpu = web ? processCpuMs(web) : NaN;
-    const offset = marks.origin - spawnedAt;
-    return {
-      host: offset,
-      script: marks.script,
-      draw: marks.painted - marks.script,
-      painted: offset + marks.painted,
-      notes: marks.notes === null ? null : offset + marks.notes,
-      webCpu,
-    };
+      }
+    }
   } finally {
-    await app.stop();
-    fs.rmSync(profile.root, { recursive: true, force: true });
+    killGroup(driver);
   }
 }
 
@@ -153,6 +162,7 @@ try {
     const bareTimes = [];
     const appMem = [];
     const appCpu = [];
+    const traces = [];
     const bareCpu = [];
     const bareMem = [];
     let lastBreakdown;
@@ -161,14 +171,20 @@ try {
     let lastBareCpu;
     for (let i = 0; i < runs; i++) {
       const profile = copyProfile(store.source);
-      const a = await startAndMeasure(executable, [], appEnv(display.display, profile, { KESTRELPAD_REPORT_READY: "1" }));
+      const inspectorPort = await freePort();
+      const inspector = { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` };
+      const a = await startAndMeasure(executable, ["--automation"], appEnv(display.display, profile, { KESTRELPAD_REPORT_READY: "1", ...inspector }), {
+        inspectorPort,
+        trace: { notes: store.source !== null },
+      });
+      traces.push(a.marks);
       appTimes.push(a.ready);
       appMem.push(a.pssMiB);
       appCpu.push(a.cpu);
       lastBreakdown = a.byName;
       lastCpu = a.cpuByName;
       const bareProfile = makeProfile();
-      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile));
+      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile, inspector));
       bareTimes.push(b.ready);
       bareMem.push(b.pssMiB);
       bareCpu.push(b.cpu);
@@ -177,7 +193,6 @@ try {
       fs.rmSync(profile.root, { recursive: true, force: true });
       fs.rmSync(bareProfile.root, { recursive: true, force: true });
     }
-    store.bareReady = median(bareTimes);
     console.log(`[${store.name}]`);
     console.log(`  start-up to ready (median of ${runs}): app ${fmt(median(appTimes))} ms, bare WebKitGTK window ${fmt(median(bareTimes))} ms, ratio ${fmt(median(appTimes) / median(bareTimes), 2)} (goal <= 1.25)`);
     console.log(`  CPU time of all processes until ready (median of ${runs}): app ${fmt(median(appCpu), 0)} ms, bare window ${fmt(median(bareCpu), 0)} ms, ratio ${fmt(median(appCpu) / median(bareCpu), 2)}`);
@@ -186,20 +201,12 @@ try {
     console.log(`  idle PSS (median of ${runs}): app ${fmt(median(appMem))} MiB, bare window ${fmt(median(bareMem))} MiB, ratio ${fmt(median(appMem) / median(bareMem), 2)} (goal <= 1.3)`);
     const processes = (byName) => Object.entries(byName).map(([n, k]) => `${n} ${fmt(k / 1024)} MiB`).join(", ");
     console.log(`  app processes: ${processes(lastBreakdown)}; bare window: ${processes(lastBare)}`);
-  }
-
-  // Where the time to the first painted editor goes (inspector server on, so a
-  // little slower than the spawns above).
-  for (const store of stores) {
-    const traces = [];
-    for (let i = 0; i < runs; i++) traces.push(await traceOnce(display.display, store.source, store.source !== null));
     const m = (key) => median(traces.map((t) => t[key]));
-    console.log(`[${store.name}] trace (median of ${runs}):`);
-    console.log(`  first painted editor ${fmt(m("painted"))} ms after spawn, ratio ${fmt(m("painted") / store.bareReady, 2)} against the bare window's ready`);
-    console.log(`  host and web process before the page: ${fmt(m("host"))} ms; page and entry script loaded, compiled, first module run: ${fmt(m("script"))} ms; shell and editor drawn: ${fmt(m("draw"))} ms`);
-    console.log(`  web process CPU (user + system) when the marks were read: ${fmt(m("webCpu"), 0)} ms`);
+    console.log(`  first painted editor (median of ${runs}): ${fmt(m("painted"))} ms after spawn, ratio ${fmt(m("painted") / median(bareTimes), 2)} against the bare window's ready`);
+    console.log(`    before the page's navigation (host and web process start-up) ${fmt(m("host"))} ms; page and script loaded, compiled, first module run ${fmt(m("script"))} ms; shell and editor drawn ${fmt(m("draw"))} ms`);
     if (store.source) console.log(`  stored drafts listed in the sidebar ${fmt(m("notes"))} ms after spawn`);
   }
+
   fs.rmSync(seeded.root, { recursive: true, force: true });
 
   // Command round trips through the page's host client.
