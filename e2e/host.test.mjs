@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { execFileSync, spawn } from "node:child_process";
 import { startDisplay } from "./lib/display.mjs";
-import { launchApp, makeProfile, appEnv, executable, sleep } from "./lib/app.mjs";
+import { launchApp, makeProfile, appEnv, executable, sleep, until } from "./lib/app.mjs";
 import { installStubOpener, startDragSource } from "./lib/desktop.mjs";
 import { startServer } from "./lib/servers.mjs";
 
@@ -68,8 +68,8 @@ test("Ctrl+Shift+M brings the window forward and sends one quick-note event per 
     app.xdotool("key", "ctrl+shift+m");
     await app.waitFor(() => window.__seen["trigger-quick-note"].length > 0);
     const main = app.windowId();
-    for (let i = 0; i < 20 && app.activeWindow() !== main; i++) await sleep(100);
-    assert.equal(app.activeWindow(), main);
+    await until(() => app.activeWindow() === main, "the main window to be active");
+    // A second event for the same press would follow within this window.
     await sleep(300);
     assert.deepEqual(await seen(), [null]);
 
@@ -78,7 +78,7 @@ test("Ctrl+Shift+M brings the window forward and sends one quick-note event per 
     app.xdotool("keydown", "ctrl+shift+m");
     await sleep(1200);
     app.xdotool("keyup", "ctrl+shift+m");
-    await sleep(300);
+    await app.waitFor(() => window.__seen["trigger-quick-note"].length >= 2);
     assert.deepEqual(await seen(), [null, null]);
   } finally {
     other.stop();
@@ -94,8 +94,7 @@ test("a second launch hands over to the first copy and exits", async () => {
     const code = await new Promise((resolve) => second.once("exit", resolve));
     assert.equal(code, 0);
     const main = app.windowId();
-    for (let i = 0; i < 50 && app.activeWindow() !== main; i++) await sleep(100);
-    assert.equal(app.activeWindow(), main);
+    await until(() => app.activeWindow() === main, "the main window to be active");
     assert.equal(app.child.exitCode, null);
   } finally {
     other.stop();
@@ -109,7 +108,6 @@ test("a file dragged from another program arrives as a drop event with its absol
   const source = await startDragSource(app.display, [file]);
   try {
     app.xdotool("search", "--sync", "--onlyvisible", "--name", "kp-drag-source");
-    await sleep(300);
     app.xdotool("mousemove", "--sync", "60", "60");
     app.xdotool("mousedown", "1");
     for (const [x, y] of [[80, 70], [120, 90], [300, 300], [600, 500], [800, 520]]) {

@@ -183,7 +183,6 @@ test("a file dragged from another program is inserted where it is dropped", asyn
   const source = await startDragSource(app.display, [file]);
   try {
     app.xdotool("search", "--sync", "--onlyvisible", "--name", "kp-drag-source");
-    await sleep(300);
     app.xdotool("mousemove", "--sync", "60", "60");
     app.xdotool("mousedown", "1");
     for (const [x, y] of [
@@ -212,17 +211,8 @@ test("a file dragged from another program is inserted where it is dropped", asyn
 
 test("the image dialog stages two files and inserts them 50% wide", async () => {
   await setEditor(app, "");
-  // Right after the drag test the desktop may still be ending the drag and
-  // swallow a click: try again if the dialog does not come.
-  for (let attempt = 0; ; attempt++) {
-    await app.click('button[aria-label="图片"]');
-    try {
-      await app.waitFor(() => document.querySelector('[role="dialog"][aria-label="插入图片"]'), { timeout: 3000 });
-      break;
-    } catch (e) {
-      if (attempt >= 2) throw e;
-    }
-  }
+  await app.click('button[aria-label="图片"]');
+  await app.waitFor(() => document.querySelector('[role="dialog"][aria-label="插入图片"]'));
   await app.exec((base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const data = new DataTransfer();

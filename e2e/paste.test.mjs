@@ -1,6 +1,6 @@
 // Pasting from the real X clipboard with the real keys: screenshots in the
 // formats screenshot tools and office programs offer, files copied in a file
-// manager, HTML from a word processor, and what happens when the clipboard's
+// manager, HTML from a word processor and from a web browser, and what happens when the clipboard's
 // owner is too large, hangs or goes away in the middle of a paste.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -280,8 +280,9 @@ test("the editor's context-menu Paste takes a screenshot the same way", async ()
     // The menu is a window of its own; once it is shown it has the keyboard.
     await waitUntil(() => appWindows().some((w) => !windows.includes(w)), "the context menu");
     try {
-      // The menu's Paste item, by its mnemonic.
-      app.xdotool("key", "p");
+      // The menu's 粘贴 item by the keyboard: with nothing selected, 剪切 and
+      // 复制 are disabled, so the first item Down reaches is 粘贴.
+      app.xdotool("key", "Down", "Return");
       return await waitForEditor((t) => t.includes("localimage://"));
     } finally {
       if (appWindows().length > windows.length) app.xdotool("key", "Escape");
@@ -405,6 +406,36 @@ test("Word-like HTML with a table and a picture from a web server is converted, 
   const record = await recordOf("images", id);
   assert.deepEqual(fs.readFileSync(record.path), PNG);
   assert.equal(mediaFiles(app.profile.images).length, before.length + 1);
+});
+
+test("HTML copied from a web page keeps its heading, link and table", async () => {
+  await clearToasts();
+  await setEditor("前文\n");
+  // What a browser offers for a selection: a charset prefix and the fragment
+  // between its markers, entities and all.
+  const html =
+    `<meta charset='utf-8'><html><head></head><body><!--StartFragment-->` +
+    `<h2>汛期巡查</h2><p>详见<a href="https://water.example.org/report?id=7&amp;lang=zh">巡查报告</a>。</p>` +
+    `<table><thead><tr><th>部位</th><th>水位 (m)</th></tr></thead>` +
+    `<tbody><tr><td>上游</td><td>102.3</td></tr><tr><td>下游</td><td>87.1</td></tr></tbody></table>` +
+    `<!--EndFragment--></body></html>`;
+  const text = await withOwner(await xclipOwns("text/html", html), async () => {
+    pressCtrlV();
+    return waitForEditor((t) => t.includes("87.1"));
+  });
+  const lines = text.split("\n").map((line) => line.trim());
+  assert.equal(lines[0], "前文");
+  assert.ok(lines.includes("## 汛期巡查"), text);
+  assert.ok(lines.includes("详见[巡查报告](https://water.example.org/report?id=7&lang=zh)。"), text);
+  const row = (cells) => lines.find((line) => line.replace(/ +/g, "") === `|${cells.join("|")}|`);
+  assert.ok(row(["部位", "水位(m)"]), text);
+  assert.ok(row(["上游", "102.3"]), text);
+  assert.ok(row(["下游", "87.1"]), text);
+  assert.ok(
+    lines.some((line) => /^\|(\s*:?-{3,}:?\s*\|){2}$/.test(line)),
+    "a header separator follows the first row",
+  );
+  assert.ok(!text.includes("StartFragment") && !text.includes("<"), text);
 });
 
 test("when the clipboard holds HTML and a picture, the HTML is pasted and the picture left alone", async () => {

@@ -18,6 +18,18 @@ export const toolsDir = path.join(buildDir, "tools");
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Polls `check` (run in the test, may be async) until it gives a true value,
+// which is returned; fails naming `what` after `timeout` ms.
+export async function until(check, what, timeout = 20000) {
+  const start = Date.now();
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
 export async function freePort() {
   const server = net.createServer();
   server.listen(0, "127.0.0.1");
@@ -143,21 +155,52 @@ export class App {
     );
   }
 
-  // Clicks an element as a user would (a real input event, so it counts as a gesture).
-  // A view still settling (a list re-rendered, a layout after a reload) or a
-  // toast lying over the target for a few seconds can refuse a click: try again
-  // for a while before giving up.
+  // Clicks an element as a user would (a real input event, so it counts as a
+  // gesture): waits until the element is there, enabled and, once scrolled
+  // into view, the thing under its centre, then clicks once. A toast lying
+  // over it fails the test at once: a user would be stopped by it too.
   async click(selector, using = "css selector") {
-    for (let attempt = 0; ; attempt++) {
+    const id = await this.clickableElement(selector, using);
+    await http("POST", `${this.base}/element/${id}/click`, {});
+  }
+
+  // The WebDriver id of the element once it can take a click.
+  async clickableElement(selector, using = "css selector", timeout = 20000) {
+    const start = Date.now();
+    let last = "";
+    for (;;) {
       try {
         const found = await http("POST", `${this.base}/element`, { using, value: selector });
         const id = Object.values(found)[0];
-        await http("POST", `${this.base}/element/${id}/click`, {});
-        return;
+        const enabled = await http("GET", `${this.base}/element/${id}/enabled`);
+        // Lists drawn with content-visibility leave far entries undrawn until
+        // they are scrolled to, so "displayed" is asked of the page itself.
+        const state = enabled
+          ? await this.exec((el) => {
+              el.scrollIntoView({ block: "nearest", inline: "nearest" });
+              // The centre of the part in view, where WebDriver clicks.
+              const r = el.getBoundingClientRect();
+              const left = Math.max(r.left, 0);
+              const right = Math.min(r.right, innerWidth);
+              const top = Math.max(r.top, 0);
+              const bottom = Math.min(r.bottom, innerHeight);
+              if (right <= left || bottom <= top) return "out of view";
+              const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+              if (hit && (el === hit || el.contains(hit))) return "ok";
+              if (hit && hit.closest('[role="status"]')) return "toast";
+              return "covered";
+            }, found)
+          : "disabled";
+        if (state === "ok") return id;
+        if (state === "toast") throw new Error(`${selector}: a toast lies over it`);
+        last = state;
       } catch (e) {
-        if (attempt >= 40 || !/not interactable|no such element|stale element|click intercepted/.test(e.message)) throw e;
-        await sleep(150);
+        // A list re-rendered between the look-up and the check: look again.
+        if (!/no such element|stale element/.test(e.message)) throw e;
+        last = e.message;
       }
+      if (Date.now() - start > timeout) throw new Error(`${selector}: never clickable (${last})`);
+      await sleep(50);
     }
   }
 
