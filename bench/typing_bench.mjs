@@ -22,6 +22,10 @@ import { seedDrafts, openDraftByTitle } from "../e2e/lib/page.mjs";
 import { percentile, fmt, webMainThread, cpuMs } from "./lib.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 import { hugeParagraph, hugeTable } from "./huge_blocks.mjs";
+import { xclipOwns } from "../e2e/lib/clipboard.mjs";
+import os from "node:os";
+import fs from "node:fs";
+import path from "node:path";
 
 const KEYS = Number(process.env.BENCH_KEYS || 60);
 const SPACING_MS = 40; // 25 keys a second: a fast typist's burst
@@ -74,8 +78,8 @@ async function oneMegabyte(app) {
   await openDraftByTitle(app, "Big note");
   await sleep(1000);
   const statFile = webMainThread(app);
-  // The click lands in the middle of the editor's content: mid-note.
-  const closed = await typeKeys(app, statFile, ".cm-content");
+  // The click lands on the first line drawn.
+  const closed = await typeKeys(app, statFile, ".cm-content .cm-line");
   console.log(report("editor, preview closed", closed));
   if (process.env.BENCH_VERBOSE) console.log(closed.busy.map(Math.round).join(" "));
   await app.click('[aria-label="预览"]');
@@ -86,7 +90,7 @@ async function oneMegabyte(app) {
   });
   console.log(`preview of the whole note drawn in ${Date.now() - t0} ms`);
   await sleep(1000);
-  const open = await typeKeys(app, statFile, ".cm-content");
+  const open = await typeKeys(app, statFile, ".cm-content .cm-line");
   console.log(report("editor, preview open  ", open));
   await app.click('[aria-label="预览"]');
   // References: the webview's own text field holding the same megabyte, and
@@ -140,7 +144,7 @@ async function stopKeyWatch(app) {
 // table) with real keys, then types BLOCK_KEYS keys and waits until the text
 // is shown in the editor and, when `preview` is set, in the preview.
 async function typeWords(app, statFile, { table, preview, round }) {
-  await app.click(".cm-content");
+  await app.click(".cm-content .cm-line");
   app.xdotool("key", "--clearmodifiers", "ctrl+End");
   if (table) app.xdotool("key", "Left", "Left");
   await app.waitFor(
@@ -244,7 +248,59 @@ async function hugeBlocks(app) {
       if (process.env.BENCH_VERBOSE) console.log("  busy " + r.busy.map(Math.round).join(" ") + "\n  latency " + r.latencies.map(Math.round).join(" "));
       if (!reference) reference = r;
     }
-    if (preview) await app.click('[aria-label="预览"]');
+    if (!preview) continue;
+    await pasteNotes(app, notes);
+    await app.click('[aria-label="预览"]');
+  }
+}
+
+// Pastes each note whole through the real X clipboard into a new empty note
+// with the preview open: the longest frame gap from Ctrl+V until the editor
+// and the preview show the note's last line, against the 5 KB note.
+async function pasteNotes(app, notes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "kp-paste-bench-"));
+  let reference = null;
+  try {
+    for (const note of notes) {
+      await app.clickXPath("//button[normalize-space()='+ 新建笔记']");
+      await app.waitFor(() => document.querySelector(".cm-content").textContent.trim() === "" || !!document.querySelector(".cm-placeholder"), {
+        timeout: 30000,
+      });
+      const text = note.body.replace("# ", "# Pasted ");
+      const lastLine = text.match(/[A-Za-z0-9\u4e00-\u9fff]{4,}/g).pop();
+      const owner = await xclipOwns(app.display, dir, "UTF8_STRING", Buffer.from(text));
+      try {
+        await app.click(".cm-content .cm-line");
+        await sleep(1000);
+        await startFrameWatch(app);
+        const t0 = Date.now();
+        app.xdotool("key", "--clearmodifiers", "ctrl+v");
+        await app.waitFor(
+          (n) => (document.querySelector(".cm-content").cmTile?.root?.view ?? document.querySelector(".cm-content").cmView.view).state.doc.length >= n,
+          { args: [text.length - 2], timeout: 120000 },
+        );
+        const inEditor = Date.now() - t0;
+        await app.waitFor(
+          (t) => {
+            const body = document.querySelector(".markdown-body[data-complete=true]");
+            return body && body.textContent.includes("Pasted") && body.textContent.includes(t);
+          },
+          { args: [lastLine], timeout: 300000, interval: 50 },
+        );
+        const inPreview = Date.now() - t0;
+        const longest = await app.exec(() => {
+          window.__frames.running = false;
+          return window.__frames.longest;
+        });
+        const ratio = reference ? ` (${fmt(longest / Math.max(1, reference), 2)} x the 5 KB note)` : "";
+        console.log(`paste ${note.title}: in the editor after ${inEditor} ms, in the preview after ${inPreview} ms; longest frame gap ${fmt(longest)} ms${ratio}`);
+        if (reference === null) reference = longest;
+      } finally {
+        owner.stop();
+      }
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
