@@ -50,6 +50,18 @@ export async function typeInEditor(app, text) {
 // Stores drafts straight into the page's database (as an earlier session
 // would have), then reloads the page so that the shell lists them.
 export async function seedDrafts(app, drafts) {
+  // The page opens (and on a fresh profile creates) its database after its
+  // first frame; opening it here first would create an empty one without
+  // the drafts table.
+  await app.waitFor(
+    () => {
+      indexedDB.databases().then((list) => {
+        window.__kpDatabaseReady = list.some((d) => d.name === "kestrelpad" && d.version > 1);
+      });
+      return window.__kpDatabaseReady === true;
+    },
+    { timeout: 20000 },
+  );
   await app.execAsync(
     (list) =>
       new Promise((resolve, reject) => {

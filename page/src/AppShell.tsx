@@ -22,6 +22,7 @@ import {
   lastProject,
 } from "./lib/classification";
 import { NoteSession, type NoteMeta } from "./lib/noteSession";
+import type { RevealRequest } from "./lib/markdown/revealLine";
 import { logError } from "./lib/log";
 import { saveFailureMessage, SAVE_FAILED_TOAST_ID } from "./lib/saveFailure";
 import { exportFileName } from "./lib/title";
@@ -143,6 +144,14 @@ export function AppShell(props: AppShellProps) {
   const [searchText, setSearchText] = useState("");
   const [searchMode, setSearchMode] = useState<SearchMode>("filter");
   const highlight = searchMode === "fulltext" ? searchText.trim() : "";
+  // The outline's request to show a heading the preview has not drawn.
+  const [revealRequest, setRevealRequest] = useState<RevealRequest | null>(
+    null,
+  );
+  const revealLine = useCallback(
+    (line: number) => setRevealRequest({ line }),
+    [],
+  );
 
   const slides = useMemo(
     () => splitSlides(delayedBody),
@@ -276,6 +285,7 @@ export function AppShell(props: AppShellProps) {
             searchMode={searchMode}
             onSearchModeChange={setSearchMode}
             editorRef={editorRef}
+            onRevealLine={revealLine}
           />
         )}
         <div className="app-editor">
@@ -295,6 +305,7 @@ export function AppShell(props: AppShellProps) {
               body={delayedBody}
               darkMode={display.dark}
               highlight={highlight}
+              revealRequest={revealRequest}
             />
           </div>
         )}

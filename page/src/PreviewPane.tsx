@@ -15,6 +15,7 @@ export default function PreviewPane(props: PreviewSlotProps) {
       body={props.body}
       darkMode={props.darkMode}
       highlight={props.highlight}
+      revealRequest={props.revealRequest}
       mediaComponents={previewViews}
     />
   );

@@ -6,6 +6,7 @@
 import type { ComponentType } from "react";
 import type { StoredDraft } from "../lib/db";
 import type { NoteMeta } from "../lib/noteSession";
+import type { RevealRequest } from "../lib/markdown/revealLine";
 import type {
   ClassificationListKind,
   ClassificationLists,
@@ -57,6 +58,8 @@ export interface PreviewSlotProps {
   body: string;
   darkMode: boolean;
   highlight: string;
+  /** The outline's latest request to show a heading not drawn yet. */
+  revealRequest: RevealRequest | null;
 }
 
 /** The full-screen overlay, drawn while fullScreen is on. */

@@ -12,6 +12,7 @@ import {
   defaultMediaComponents,
   type PreviewMediaComponents,
 } from "./mediaViews";
+import type { RevealRequest } from "../../lib/markdown/revealLine";
 import { PreviewBody } from "./PreviewBody";
 import { WindowedBody } from "./WindowedBody";
 import { createRenderers } from "./renderers";
@@ -39,6 +40,8 @@ export interface MarkdownPreviewProps {
   zoom?: number;
   docKey?: string;
   mediaComponents?: Partial<PreviewMediaComponents>;
+  /** The outline's latest request to show a heading (main preview only). */
+  revealRequest?: RevealRequest | null;
 }
 
 /** Longest stretch of parsing before the page gets its thread back. */
@@ -167,6 +170,7 @@ export const MarkdownPreview = memo(function MarkdownPreview({
   zoom,
   docKey,
   mediaComponents,
+  revealRequest,
 }: MarkdownPreviewProps) {
   const empty = body.trim() === "";
   const media = useMemo(
@@ -205,6 +209,7 @@ export const MarkdownPreview = memo(function MarkdownPreview({
                 renderers={renderers}
                 scrollRef={scrollRef}
                 idPrefix={idPrefix}
+                revealRequest={revealRequest}
               />
             ) : (
               <PreviewBody render={rendered} renderers={renderers} />

@@ -11,7 +11,7 @@ import {
 } from "react";
 import type { PreviewRender } from "../../lib/markdown/previewDocument";
 import { headingId } from "../../lib/markdown/headingId";
-import { REVEAL_LINE_EVENT } from "../../lib/markdown/revealLine";
+import type { RevealRequest } from "../../lib/markdown/revealLine";
 import {
   GROUP,
   groupHeight,
@@ -76,6 +76,8 @@ export interface WindowedBodyProps {
   scrollRef: RefObject<HTMLElement | null>;
   /** As given to the preview; only the main preview (without one) follows the outline. */
   idPrefix?: string;
+  /** The outline's latest request to show a heading that is not drawn. */
+  revealRequest?: RevealRequest | null;
 }
 
 export function WindowedBody({
@@ -83,6 +85,7 @@ export function WindowedBody({
   renderers,
   scrollRef,
   idPrefix,
+  revealRequest,
 }: WindowedBodyProps) {
   const groups = useMemo(() => groupsOf(render.blocks), [render.blocks]);
   const rootRef = useRef<HTMLDivElement>(null);
@@ -240,25 +243,22 @@ export function WindowedBody({
   // The outline asks for a heading that is not drawn: scroll to where its
   // block lies, draw it, then bring the heading itself to the top.
   useEffect(() => {
-    if (idPrefix !== undefined) return;
-    const onReveal = (event: Event) => {
-      const line = (event as CustomEvent<number>).detail;
-      const scroller = scrollRef.current;
-      const root = rootRef.current;
-      if (!scroller || !root) return;
-      const { group: target, top } = groupOfLine(
-        groupsRef.current,
-        heightsNow(),
-        line,
-      );
-      atEnd.current = false;
-      reveal.current = { line, group: target };
-      scroller.scrollTop = offsetIn(scroller, root) + top;
-      setDrawn({ from: Math.max(0, target - 1), to: target + 2 });
-    };
-    window.addEventListener(REVEAL_LINE_EVENT, onReveal);
-    return () => window.removeEventListener(REVEAL_LINE_EVENT, onReveal);
-  }, [scrollRef, idPrefix, heightsNow]);
+    if (idPrefix !== undefined || !revealRequest) return;
+    const { line } = revealRequest;
+    const scroller = scrollRef.current;
+    const root = rootRef.current;
+    if (!scroller || !root) return;
+    const { group: target, top } = groupOfLine(
+      groupsRef.current,
+      heightsNow(),
+      line,
+    );
+    atEnd.current = false;
+    reveal.current = { line, group: target };
+    scroller.scrollTop = offsetIn(scroller, root) + top;
+    setDrawn({ from: Math.max(0, target - 1), to: target + 2 });
+    // Only a new request moves the preview, not a new measuring function.
+  }, [revealRequest]);
 
   return (
     <div ref={rootRef} className="kp-md-groups">

@@ -28,6 +28,8 @@ export interface NotesSidebarProps<T extends SidebarNote> {
   searchMode: SearchMode;
   onSearchModeChange(mode: SearchMode): void;
   editorRef: { readonly current: OutlineEditor | null };
+  /** Asks the main preview to draw and show the heading on a line. */
+  onRevealLine?(line: number): void;
 }
 
 type Tab = "notes" | "outline";
@@ -116,6 +118,7 @@ export function NotesSidebar<T extends SidebarNote>(
             collapsed={collapsed}
             onCollapsedChange={setCollapsed}
             editorRef={props.editorRef}
+            onRevealLine={props.onRevealLine}
           />
         </div>
       )}

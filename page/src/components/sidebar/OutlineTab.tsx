@@ -5,7 +5,6 @@ import {
 import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
 import { useMemo } from "react";
 import { headingId } from "../../lib/markdown/headingId";
-import { requestRevealLine } from "../../lib/markdown/revealLine";
 import {
   hasChildren,
   levelOnePositions,
@@ -23,15 +22,21 @@ export interface OutlineTabProps {
   collapsed: ReadonlySet<number>;
   onCollapsedChange(collapsed: Set<number>): void;
   editorRef: { readonly current: OutlineEditor | null };
+  /** Asks the main preview to draw and show the heading on a line. */
+  onRevealLine?(line: number): void;
 }
 
 /** Moves the editor to the heading's line and scrolls the main preview's heading to the top. */
-function goToHeading(editor: OutlineEditor | null, line: number) {
+function goToHeading(
+  editor: OutlineEditor | null,
+  line: number,
+  revealLine?: (line: number) => void,
+) {
   editor?.scrollToLine(line);
   const heading = document.getElementById(headingId(line));
   // A long note's preview draws only what is near its visible part.
   if (heading) heading.scrollIntoView({ behavior: "smooth", block: "start" });
-  else requestRevealLine(line);
+  else revealLine?.(line);
 }
 
 /** The headings of the note as a collapsible tree. */
@@ -40,6 +45,7 @@ export function OutlineTab({
   collapsed,
   onCollapsedChange,
   editorRef,
+  onRevealLine,
 }: OutlineTabProps) {
   const entries = useMemo(() => scanHeadings(body), [body]);
   const visible = useMemo(
@@ -97,7 +103,9 @@ export function OutlineTab({
                 paddingLeft: `${Math.min(entry.level - 1, 5) * 14 + 8}px`,
               }}
               title={entry.text}
-              onClick={() => goToHeading(editorRef.current, entry.line)}
+              onClick={() =>
+                goToHeading(editorRef.current, entry.line, onRevealLine)
+              }
             >
               {parent ? (
                 <button

@@ -1,9 +1,7 @@
-// A preview that draws only part of a long note is asked through this event
-// to draw and show the heading on a given line (the outline sends it when the
-// heading is not on the page).
+// The outline asks the main preview, through the shell, to draw and show the
+// heading on a line that a long note's preview has not drawn. Each request is
+// a new object, so asking for the same line again is honoured again.
 
-export const REVEAL_LINE_EVENT = "kestrelpad:reveal-line";
-
-export function requestRevealLine(line: number): void {
-  window.dispatchEvent(new CustomEvent(REVEAL_LINE_EVENT, { detail: line }));
+export interface RevealRequest {
+  readonly line: number;
 }
