@@ -1,6 +1,14 @@
 import type { Element, ElementContent, Root } from "hast";
 import type { Components } from "hast-util-to-jsx-runtime";
-import { Fragment, createContext, memo, useContext, useMemo } from "react";
+import {
+  Fragment,
+  createContext,
+  memo,
+  useContext,
+  useEffect,
+  useMemo,
+  useState,
+} from "react";
 import type { TableRunTree } from "../../lib/markdown/previewDocument";
 import { toReact } from "./toReact";
 
@@ -96,13 +104,27 @@ const RunContent = memo(function RunContent({
   return toReact({ type: "root", children: runContent(tree) }, renderers);
 });
 
+/** Runs drawn in the first frame, and added in each frame after it. */
+const RUNS_PER_FRAME = 4;
+
 function RunsSlot() {
   const { runs, renderers } = useContext(RunsContext);
+  // A block shown for the first time (a pasted table) is drawn a few runs a
+  // frame, so the window keeps answering while thousands of rows come in.
+  // Later edits find every run drawn.
+  const [drawn, setDrawn] = useState(RUNS_PER_FRAME);
+  useEffect(() => {
+    if (drawn >= runs.length) return;
+    const frame = requestAnimationFrame(() =>
+      setDrawn((n) => n + RUNS_PER_FRAME),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [drawn, runs.length]);
   // The line break between two runs of a paragraph (a table's rows need none).
   const between = childElement(runs[0].tree, "p") !== undefined;
   return (
     <>
-      {runs.map((run, i) => (
+      {runs.slice(0, drawn).map((run, i) => (
         <Fragment key={run.key}>
           {between && i > 0 && (
             <>

@@ -330,11 +330,14 @@ describe("MarkdownPreview", () => {
       Array.from(view.container.querySelectorAll("tbody tr")).map(
         (row) => row.firstElementChild!.textContent,
       );
+    // Drawn a few runs a frame: every row once the last frame is drawn.
+    await waitFor(() =>
+      expect(firstCells()).toEqual(
+        Array.from({ length: 1000 }, (_, i) => String(i)),
+      ),
+    );
     expect(view.container.querySelectorAll("table")).toHaveLength(1);
     expect(view.container.querySelectorAll("thead tr")).toHaveLength(1);
-    expect(firstCells()).toEqual(
-      Array.from({ length: 1000 }, (_, i) => String(i)),
-    );
     const cell = view.container.querySelector("tbody td") as HTMLElement;
     expect(cell.style.textAlign).toBe("center");
     view.rerender(<MarkdownPreview darkMode={false} body={body(700)} />);
