@@ -63,8 +63,6 @@ struct CommandRow {
   // such commands apart, so they never hold up the other commands.
   bool waitsOnNetwork = false;
 };
-// The row's former name, until remote_image.cpp is next edited.
-using CommandSpec = CommandRow;
 
 // What goes back to the page: `ok` with JSON text, or not `ok` with an error text.
 struct Answer {

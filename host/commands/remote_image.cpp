@@ -81,7 +81,7 @@ CommandResult importUrlImage(const Args& args, Platform& platform, const Downloa
 
 }  // namespace
 
-std::vector<CommandSpec> remoteImageCommands(DownloadLimits limits) {
+std::vector<CommandRow> remoteImageCommands(DownloadLimits limits) {
   return {{"import_url_image",
            {{"src", ArgType::String}},
            [limits](const Args& args, Platform& platform) {
