@@ -84,12 +84,11 @@ function stripComments(text: string): string {
 }
 
 /**
- * Reads up to (not including) the first `{`, `;` or `}` outside strings,
- * brackets and parentheses.
+ * Walks the text from the cursor, stepping over strings and escapes, and
+ * hands every other character to `visit`; stops where `visit` says so (the
+ * cursor then stands on that character) or at the end.
  */
-function readPrelude(c: Cursor): string {
-  const start = c.at;
-  let depth = 0;
+function walk(c: Cursor, visit: (ch: string) => boolean): void {
   while (c.at < c.text.length) {
     const ch = c.text[c.at];
     if (ch === '"' || ch === "'") {
@@ -100,11 +99,29 @@ function readPrelude(c: Cursor): string {
       c.at += 2;
       continue;
     }
-    if (ch === "(" || ch === "[") depth++;
-    else if ((ch === ")" || ch === "]") && depth > 0) depth--;
-    else if (depth === 0 && (ch === "{" || ch === ";" || ch === "}")) break;
+    if (visit(ch)) return;
     c.at++;
   }
+}
+
+/** Tracks the nesting of brackets and parentheses; true while inside any. */
+function bracketDepth(): (ch: string) => boolean {
+  let depth = 0;
+  return (ch) => {
+    if (ch === "(" || ch === "[") depth++;
+    else if ((ch === ")" || ch === "]") && depth > 0) depth--;
+    return depth > 0 || ch === ")" || ch === "]";
+  };
+}
+
+/**
+ * Reads up to (not including) the first `{`, `;` or `}` outside strings,
+ * brackets and parentheses.
+ */
+function readPrelude(c: Cursor): string {
+  const start = c.at;
+  const nested = bracketDepth();
+  walk(c, (ch) => !nested(ch) && (ch === "{" || ch === ";" || ch === "}"));
   return c.text.slice(start, Math.min(c.at, c.text.length));
 }
 
@@ -115,54 +132,33 @@ function readPrelude(c: Cursor): string {
 function readBlock(c: Cursor): string {
   const start = c.at;
   let depth = 0;
-  while (c.at < c.text.length) {
-    const ch = c.text[c.at];
-    if (ch === '"' || ch === "'") {
-      skipString(c, ch);
-      continue;
-    }
-    if (ch === "\\") {
-      c.at += 2;
-      continue;
-    }
+  let closed = false;
+  walk(c, (ch) => {
     if (ch === "{") depth++;
     else if (ch === "}") {
-      if (depth === 0) {
-        const body = c.text.slice(start, c.at);
-        c.at++;
-        return body;
-      }
+      if (depth === 0) return (closed = true);
       depth--;
     }
-    c.at++;
-  }
-  return c.text.slice(start);
+    return false;
+  });
+  const body = c.text.slice(start, Math.min(c.at, c.text.length));
+  if (closed) c.at++;
+  return body;
 }
 
 /** Splits a selector list on commas outside strings, brackets and parentheses. */
 function splitSelectorList(prelude: string): string[] {
   const parts: string[] = [];
   const c: Cursor = { text: prelude, at: 0 };
-  let depth = 0;
+  const nested = bracketDepth();
   let start = 0;
-  while (c.at < prelude.length) {
-    const ch = prelude[c.at];
-    if (ch === '"' || ch === "'") {
-      skipString(c, ch);
-      continue;
-    }
-    if (ch === "\\") {
-      c.at += 2;
-      continue;
-    }
-    if (ch === "(" || ch === "[") depth++;
-    else if ((ch === ")" || ch === "]") && depth > 0) depth--;
-    else if (ch === "," && depth === 0) {
+  walk(c, (ch) => {
+    if (!nested(ch) && ch === ",") {
       parts.push(prelude.slice(start, c.at));
       start = c.at + 1;
     }
-    c.at++;
-  }
+    return false;
+  });
   parts.push(prelude.slice(start));
   return parts.map((part) => part.trim()).filter((part) => part.length > 0);
 }
@@ -233,21 +229,11 @@ function scopeRules(text: string, scope: string): string {
  */
 function balancedDeclarations(body: string): string {
   let depth = 0;
-  const c: Cursor = { text: body, at: 0 };
-  while (c.at < body.length) {
-    const ch = body[c.at];
-    if (ch === '"' || ch === "'") {
-      skipString(c, ch);
-      continue;
-    }
-    if (ch === "\\") {
-      c.at += 2;
-      continue;
-    }
+  walk({ text: body, at: 0 }, (ch) => {
     if (ch === "{") depth++;
     else if (ch === "}") depth--;
-    c.at++;
-  }
+    return false;
+  });
   // An unterminated string or escape at the end would swallow the closing
   // brace; end it first.
   let closed = body;
