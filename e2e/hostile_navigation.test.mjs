@@ -99,7 +99,7 @@ const noteCases = [
     name: "a form's button pressed with the keyboard",
     html: '<form action="?"><button class="kp-go" name="q" value="x">go</button></form>',
     act: async () => {
-      await app.shownElement(".markdown-body .kp-go");
+      await app.clickableElement(".markdown-body .kp-go");
       await app.exec(() => document.querySelector(".markdown-body .kp-go").focus());
       await app.waitFor(() => document.activeElement?.classList.contains("kp-go"));
       app.xdotool("key", "--clearmodifiers", "Return");
