@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
-import { editorText } from "./lib/page.mjs";
+import { editorText, setEditorText } from "./lib/page.mjs";
 import { xclipOwns } from "./lib/clipboard.mjs";
 
 let display;
@@ -25,20 +25,7 @@ after(async () => {
   await display?.stop();
 });
 
-// Replaces the editor's text and selects from `anchor` to `head`.
-function setEditor(text, anchor, head) {
-  return app.exec(
-    (t, a, h) => {
-      const content = document.querySelector(".cm-content");
-      const view = content.cmTile?.root?.view ?? content.cmView?.view;
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t }, selection: { anchor: a, head: h } });
-      view.focus();
-    },
-    text,
-    anchor,
-    head,
-  );
-}
+const setEditor = (text, anchor, head) => setEditorText(app, text, anchor, head);
 
 // What the X clipboard holds as text, as any other program reads it.
 function clipboardText() {

@@ -12,7 +12,7 @@ import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep, toolsDir } from "./lib/app.mjs";
 import { track, killGroup } from "./lib/processes.mjs";
 import { startServer } from "./lib/servers.mjs";
-import { editorText, tableRecords, watchToasts, waitForToast as waitForAToast } from "./lib/page.mjs";
+import { editorText, setEditorText, tableRecords, watchToasts, waitForToast as waitForAToast } from "./lib/page.mjs";
 import { clipboardOffers, xclipOwns as ownClipboard } from "./lib/clipboard.mjs";
 
 let display;
@@ -48,20 +48,7 @@ const x11 = () => ({ ...process.env, DISPLAY: display.display, GSETTINGS_BACKEND
 const waitForToast = (text, timeout = 10000) => waitForAToast(app, text, timeout);
 const clearToasts = () => app.exec(() => (window.__toasts = []));
 
-// Replaces the editor's text and selects from `anchor` to `head`.
-function setEditor(text, anchor = text.length, head = anchor) {
-  return app.exec(
-    (t, a, h) => {
-      const content = document.querySelector(".cm-content");
-      const view = content.cmTile?.root?.view ?? content.cmView?.view;
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t }, selection: { anchor: a, head: h } });
-      view.focus();
-    },
-    text,
-    anchor,
-    head,
-  );
-}
+const setEditor = (text, anchor, head) => setEditorText(app, text, anchor, head);
 
 async function waitForEditor(predicate, timeout = 10000) {
   const start = Date.now();

@@ -35,6 +35,22 @@ export function editorText(app) {
   });
 }
 
+// Replaces the editor's text and selects from `anchor` to `head` (the end
+// of the text when left out), then gives the editor the focus.
+export function setEditorText(app, text, anchor = text.length, head = anchor) {
+  return app.exec(
+    (t, a, h) => {
+      const content = document.querySelector(".cm-content");
+      const view = content.cmTile?.root?.view ?? content.cmView?.view;
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t }, selection: { anchor: a, head: h } });
+      view.focus();
+    },
+    text,
+    anchor,
+    head,
+  );
+}
+
 // Puts the cursor at the end of the editor (by a real click) and types `text`
 // with the real keyboard of the X display.
 export async function typeInEditor(app, text) {
