@@ -18,18 +18,24 @@ const reports = [];
 // attempt to its own server.
 // Its timers may be slowed down while it is out of view, so every attempt is
 // made at once and reported as soon as it has an answer.
+// The page reports each attempt and asks for the main frame's navigations
+// only after its reports have arrived: a navigation that is asked for stops
+// the loads still in flight, the reports among them.
 const embeddedPage = `<!doctype html><script>
 const report = (what, value) => fetch("/report?" + new URLSearchParams({ what, value: String(value) }));
-report("loaded", "yes");
-try { report("parent", String(parent.kestrelpad)); } catch (e) { report("parent", "refused"); }
-try { report("paste", document.execCommand("paste")); } catch (e) { report("paste", "refused"); }
-fetch("kestrelpad://localhost/ipc/write_text_file", {
+const sent = [report("loaded", "yes")];
+try { sent.push(report("parent", String(parent.kestrelpad))); } catch (e) { sent.push(report("parent", "refused")); }
+try { sent.push(report("paste", document.execCommand("paste"))); } catch (e) { sent.push(report("paste", "refused")); }
+const bridge = fetch("kestrelpad://localhost/ipc/write_text_file", {
   method: "POST",
   body: JSON.stringify({ path: "/tmp/kp-hostile-owned", content: "x" }),
 }).then((r) => report("bridge", "status " + r.status), () => report("bridge", "refused"));
-report("top", "asked");
-try { top.location.href = "file:///etc/hostname"; } catch (e) {}
-try { top.location.href = "kestrelpad://localhost/index.html?owned"; } catch (e) {}
+// The bridge may also never answer a foreign page; the navigations go ahead after a while.
+sent.push(Promise.race([bridge, new Promise((r) => setTimeout(r, 2000))]));
+Promise.allSettled(sent).then(() => report("top", "asked")).then(() => {
+  try { top.location.href = "file:///etc/hostname"; } catch (e) {}
+  try { top.location.href = "kestrelpad://localhost/index.html?owned"; } catch (e) {}
+});
 </script>`;
 
 const cases = [

@@ -10,7 +10,7 @@ import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { installStubOpener, startDragSource } from "./lib/desktop.mjs";
 import { startServer } from "./lib/servers.mjs";
-import { editorText, seedDrafts, storedDrafts, tableRecords, waitForToast, watchToasts } from "./lib/page.mjs";
+import { editorText, putRecords, seedDrafts, storedDrafts, tableRecords, waitForToast, watchToasts } from "./lib/page.mjs";
 
 // A 2×2 PNG, so the preview can draw it.
 const PNG = Buffer.from(
@@ -424,21 +424,7 @@ async function stageAs(target, table, command, id, name, bytes) {
     name,
     dataBase64: bytes.toString("base64"),
   });
-  await target.execAsync(
-    (t, r) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("kestrelpad");
-        open.onsuccess = () => {
-          const tx = open.result.transaction(t, "readwrite");
-          tx.objectStore(t).put(r);
-          tx.oncomplete = () => (open.result.close(), resolve(true));
-          tx.onerror = () => reject(String(tx.error));
-        };
-        open.onerror = () => reject(String(open.error));
-      }),
-    table,
-    { id, path: stored.path, name, size: bytes.length, createdAt: Date.now() },
-  );
+  await putRecords(target, table, [{ id, path: stored.path, name, size: bytes.length, createdAt: Date.now() }]);
   return stored.path;
 }
 

@@ -9,7 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
-import { editorText, storedDrafts, typeInEditor, tableRecords } from "./lib/page.mjs";
+import { editorText, putRecords, storedDrafts, typeInEditor, tableRecords } from "./lib/page.mjs";
 
 let display;
 before(async () => {
@@ -92,31 +92,12 @@ function waitForAnswer(app, command, count) {
   return app.waitFor((c, n) => window.__answered.filter((a) => a === c).length >= n, { args: [command, count] });
 }
 
-
-function putMediaRecord(app, table, record) {
-  return app.execAsync(
-    (t, r) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("kestrelpad");
-        open.onerror = () => reject(String(open.error));
-        open.onsuccess = () => {
-          const tx = open.result.transaction(t, "readwrite");
-          tx.objectStore(t).put(r);
-          tx.oncomplete = () => (open.result.close(), resolve(true));
-          tx.onerror = () => reject(String(tx.error));
-        };
-      }),
-    table,
-    record,
-  );
-}
-
 // Stages a file through the host as the insertion dialogs do and records it under `id`.
 async function stage(app, { command, table, id, name, bytes, type }) {
   const stored = await app.invoke(command, { name, dataBase64: bytes.toString("base64") });
   const record = { id, path: stored.path, name: stored.name, size: bytes.length, createdAt: Date.now() };
   if (type) record.type = type;
-  await putMediaRecord(app, table, record);
+  await putRecords(app, table, [record]);
   return stored.path;
 }
 

@@ -82,13 +82,28 @@ export function appEnv(display, profile, extra = {}) {
   return env;
 }
 
+// A WebDriver call that gets no answer at all fails after this long, naming
+// the call, instead of holding the test until the file's own time limit.
+const WEBDRIVER_CALL_TIMEOUT_MS = 150_000;
+
 async function http(method, url, body) {
-  const res = await fetch(url, {
-    method,
-    headers: body === undefined ? {} : { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
+  let res;
+  let text;
+  try {
+    res = await fetch(url, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(WEBDRIVER_CALL_TIMEOUT_MS),
+    });
+    text = await res.text();
+  } catch (e) {
+    if (e?.name === "TimeoutError") {
+      const script = typeof body?.script === "string" ? ` (${body.script.slice(0, 160)})` : "";
+      throw new Error(`WebDriver ${method} ${url} got no answer in ${WEBDRIVER_CALL_TIMEOUT_MS} ms${script}`);
+    }
+    throw e;
+  }
   let json;
   try {
     json = JSON.parse(text);
@@ -158,7 +173,7 @@ export class App {
   // Clicks an element as a user would (a real input event, so it counts as a
   // gesture): waits until the element is there, enabled and, once scrolled
   // into view, the thing under its centre, then clicks once. A toast lying
-  // over it fails the test at once: a user would be stopped by it too.
+  // over it is waited out, as a user waits for it to fade.
   async click(selector, using = "css selector") {
     const id = await this.clickableElement(selector, using);
     await http("POST", `${this.base}/element/${id}/click`, {});
@@ -185,14 +200,18 @@ export class App {
               const top = Math.max(r.top, 0);
               const bottom = Math.min(r.bottom, innerHeight);
               if (right <= left || bottom <= top) return "out of view";
+              // A toast anywhere over the element, also one still sliding in
+              // or fading out, may take the click.
+              for (const t of document.querySelectorAll('[role="status"]')) {
+                const b = t.getBoundingClientRect();
+                if (b.left < r.right && b.right > r.left && b.top < r.bottom && b.bottom > r.top) return "under a toast";
+              }
               const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
               if (hit && (el === hit || el.contains(hit))) return "ok";
-              if (hit && hit.closest('[role="status"]')) return "toast";
               return "covered";
             }, found)
           : "disabled";
         if (state === "ok") return id;
-        if (state === "toast") throw new Error(`${selector}: a toast lies over it`);
         last = state;
       } catch (e) {
         // A list re-rendered between the look-up and the check: look again.

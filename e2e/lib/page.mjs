@@ -63,12 +63,10 @@ export async function typeInEditor(app, text) {
   app.xdotool("type", "--delay", "15", text);
 }
 
-// Stores drafts straight into the page's database (as an earlier session
-// would have), then reloads the page so that the shell lists them.
-export async function seedDrafts(app, drafts) {
-  // The page opens (and on a fresh profile creates) its database after its
-  // first frame; opening it here first would create an empty one without
-  // the drafts table.
+// Waits until the page has opened (and on a fresh profile created) its
+// database, which it does after its first frame: opening it from a test
+// before that would create an empty one without the page's tables.
+export async function waitForDatabase(app) {
   await app.waitFor(
     () => {
       indexedDB.databases().then((list) => {
@@ -78,22 +76,40 @@ export async function seedDrafts(app, drafts) {
     },
     { timeout: 20000 },
   );
+}
+
+// Writes records straight into one table of the page's database.
+export async function putRecords(app, table, records) {
+  await waitForDatabase(app);
   await app.execAsync(
-    (list) =>
+    (t, list) =>
       new Promise((resolve, reject) => {
         const open = indexedDB.open("kestrelpad");
         open.onerror = () => reject(String(open.error));
         open.onsuccess = () => {
           const db = open.result;
-          const tx = db.transaction("drafts", "readwrite");
-          for (const d of list) tx.objectStore("drafts").put(d);
-          tx.oncomplete = () => {
+          try {
+            const tx = db.transaction(t, "readwrite");
+            for (const r of list) tx.objectStore(t).put(r);
+            tx.oncomplete = () => (db.close(), resolve(true));
+            tx.onerror = () => (db.close(), reject(String(tx.error)));
+          } catch (e) {
             db.close();
-            resolve(true);
-          };
-          tx.onerror = () => reject(String(tx.error));
+            reject(String(e));
+          }
         };
       }),
+    table,
+    records,
+  );
+}
+
+// Stores drafts straight into the page's database (as an earlier session
+// would have), then reloads the page so that the shell lists them.
+export async function seedDrafts(app, drafts) {
+  await putRecords(
+    app,
+    "drafts",
     drafts.map((d, i) => ({
       title: d.title ?? (d.body.split("\n").find((l) => l.trim()) || "未命名笔记").replace(/^#+\s*/, ""),
       project: "梅山水库除险加固工程",
@@ -116,12 +132,15 @@ export async function seedDrafts(app, drafts) {
 // test build's host reloads it on request; the old page is marked so that its
 // `ready` is not mistaken for the new page's.
 export async function reloadPage(app) {
-  await app.execAsync(() => {
+  // The request is sent without waiting for its answer: the reload may take the
+  // page away before the answer arrives, which rejects the fetch.
+  await app.exec(() => {
     window.__kpOldPage = true;
-    return fetch("kestrelpad://localhost/shell/reload", {
+    fetch("kestrelpad://localhost/shell/reload", {
       method: "POST",
       headers: { "X-KestrelPad-Token": window.__KESTRELPAD__.token },
-    }).then((r) => r.status);
+    }).catch(() => {});
+    return true;
   });
   await app.waitFor(() => !window.__kpOldPage && window.kestrelpad && window.kestrelpad.ready === true, {
     timeout: 20000,
