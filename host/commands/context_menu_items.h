@@ -25,9 +25,6 @@ struct ContextMenuItem {
   bool operator==(const ContextMenuItem&) const = default;
 };
 
-// True for the addresses a link may hand to the system browser or mail program.
-bool opensOutside(std::string_view uri);
-
 // The menu for `facts`, in order; empty when there is nothing to offer.
 std::vector<ContextMenuItem> contextMenuItems(const ContextMenuFacts& facts);
 

@@ -1,5 +1,7 @@
 #include "navigation_policy.h"
 
+#include <algorithm>
+
 #include "names.h"
 
 namespace kp {
@@ -15,7 +17,9 @@ std::string schemeOf(std::string_view url) {
 
 bool isExternalWebAddress(std::string_view url) {
   const std::string scheme = schemeOf(url);
-  return scheme == "http" || scheme == "https" || scheme == "mailto";
+  const std::string_view rest = url.substr(std::min(url.size(), scheme.size() + 1));
+  if (scheme == "mailto") return !rest.empty();
+  return (scheme == "http" || scheme == "https") && rest.starts_with("//") && rest.size() > 2;
 }
 
 NavigationVerdict MainFrameGuard::decide(const NavigationRequest& request) const {

@@ -4,6 +4,7 @@
 
 #include "context_menu_items.h"
 #include "gtk_shell.h"
+#include "navigation_policy.h"
 
 namespace kp::shell::gtk {
 namespace {
@@ -47,7 +48,7 @@ WebKitContextMenuItem* openLinkItem(GtkShell& shell, const ContextMenuItem& item
                    G_CALLBACK(+[](GSimpleAction*, GVariant* target, gpointer data) {
                      auto& me = *static_cast<GtkShell*>(data);
                      const std::string address = g_variant_get_string(target, nullptr);
-                     if (!opensOutside(address)) return;
+                     if (!isExternalWebAddress(address)) return;
                      auto opened = me.platform().openWithSystem(address);
                      if (!opened) me.log("the link could not be opened: " + opened.error());
                    }),
