@@ -2,7 +2,7 @@
 // as Markdown links.
 
 import { faFile, faPaperclip } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { mediaStore } from "../../lib/media";
 import {
   asBlock,
@@ -86,7 +86,7 @@ export function AttachmentInsertDialog({
               className="kp-file-row"
               data-status={entry.status}
             >
-              <FontAwesomeIcon icon={faFile} className="kp-file-row-icon" />
+              <FaIcon icon={faFile} className="kp-file-row-icon" />
               <span className="kp-file-row-name" title={entry.file.name}>
                 {entry.file.name}
               </span>

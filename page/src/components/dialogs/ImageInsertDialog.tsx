@@ -4,7 +4,7 @@
 
 import { useState } from "react";
 import { faArrowDown, faImage } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { mediaStore } from "../../lib/media";
 import {
   ALIGN_OPTIONS,
@@ -113,7 +113,7 @@ export function ImageInsertDialog({
               <span className="kp-thumb-name">{entry.file.name}</span>
               {entry.status === "local" && (
                 <span className="kp-thumb-badge is-local" title="已离线暂存">
-                  <FontAwesomeIcon icon={faArrowDown} />
+                  <FaIcon icon={faArrowDown} />
                 </span>
               )}
               {entry.status === "error" && (

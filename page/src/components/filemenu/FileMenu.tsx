@@ -1,5 +1,5 @@
 import { faChevronDown } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import "./filemenu.css";
@@ -58,7 +58,7 @@ export function FileMenu(props: FileMenuProps) {
         onClick={() => setOpen((was) => !was)}
       >
         文件
-        <FontAwesomeIcon icon={faChevronDown} className="kp-filemenu-chevron" />
+        <FaIcon icon={faChevronDown} className="kp-filemenu-chevron" />
       </button>
       {open && (
         <div className="kp-filemenu-list" role="menu" aria-label="文件">

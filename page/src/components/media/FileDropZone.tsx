@@ -2,7 +2,7 @@
 // file chooser, files dragged over it highlight it, dropped files are added.
 
 import { useRef, useState, type DragEvent, type ReactNode } from "react";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import type { IconDefinition } from "@fortawesome/free-solid-svg-icons";
 
 export interface FileDropZoneProps {
@@ -52,7 +52,7 @@ export function FileDropZone({
       onDragLeave={() => setDragOver(false)}
       onDrop={onDrop}
     >
-      <FontAwesomeIcon icon={icon} className="kp-drop-zone-icon" />
+      <FaIcon icon={icon} className="kp-drop-zone-icon" />
       {children}
       <input
         ref={input}

@@ -4,7 +4,7 @@
 
 import { Children, type CSSProperties, type ReactNode } from "react";
 import toast from "react-hot-toast";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { faDownload, faFile } from "@fortawesome/free-solid-svg-icons";
 import { sizeStyle } from "../../lib/markdown/elementStyles";
 import {
@@ -74,7 +74,7 @@ export function createLocalMediaViews(
     if (!info) {
       return (
         <span className="kp-attachment is-pending">
-          <FontAwesomeIcon icon={faFile} className="kp-attachment-icon" />
+          <FaIcon icon={faFile} className="kp-attachment-icon" />
           {label ?? "附件"}
         </span>
       );
@@ -91,7 +91,7 @@ export function createLocalMediaViews(
           title="打开附件"
           onClick={open}
         >
-          <FontAwesomeIcon icon={faFile} className="kp-attachment-icon" />
+          <FaIcon icon={faFile} className="kp-attachment-icon" />
           {label ?? info.name}
         </button>
         <button
@@ -101,7 +101,7 @@ export function createLocalMediaViews(
           aria-label="另存为附件"
           onClick={save}
         >
-          <FontAwesomeIcon icon={faDownload} />
+          <FaIcon icon={faDownload} />
         </button>
       </span>
     );

@@ -4,7 +4,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { faChevronDown } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import type { PublishMode } from "../../lib/server/types";
 import "./account.css";
 
@@ -100,7 +100,7 @@ function UserMenu({
       >
         <span className="kp-user-dot" aria-hidden="true" />
         <span className="kp-user-name">{userName || "已登录"}</span>
-        <FontAwesomeIcon icon={faChevronDown} className="kp-user-chevron" />
+        <FaIcon icon={faChevronDown} className="kp-user-chevron" />
       </button>
       {open && (
         <div className="kp-user-menu" role="menu">

@@ -1,5 +1,5 @@
 import { faChevronDown } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { useEffect, useRef, useState } from "react";
 
 /** An option: a text (value and label alike) or a value with its label. */
@@ -61,7 +61,7 @@ export function Dropdown({ value, options, onChange, label }: DropdownProps) {
         onClick={() => setOpen((was) => !was)}
       >
         <span className="kp-dropdown-value">{shown}</span>
-        <FontAwesomeIcon
+        <FaIcon
           icon={faChevronDown}
           className={`kp-dropdown-chevron${open ? " is-open" : ""}`}
         />

@@ -1,7 +1,7 @@
 // The gear button of the metadata bar that opens the settings dialog.
 
 import { faGear } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import "./account.css";
 
 export function SettingsButton({ onClick }: { onClick(): void }) {
@@ -13,7 +13,7 @@ export function SettingsButton({ onClick }: { onClick(): void }) {
       aria-label="设置"
       onClick={onClick}
     >
-      <FontAwesomeIcon icon={faGear} />
+      <FaIcon icon={faGear} />
     </button>
   );
 }

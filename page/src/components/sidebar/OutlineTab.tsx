@@ -2,7 +2,7 @@ import {
   faChevronDown,
   faChevronRight,
 } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { useMemo } from "react";
 import { headingId } from "../../lib/markdown/headingId";
 import {
@@ -118,9 +118,7 @@ export function OutlineTab({
                     toggle(index);
                   }}
                 >
-                  <FontAwesomeIcon
-                    icon={isCollapsed ? faChevronRight : faChevronDown}
-                  />
+                  <FaIcon icon={isCollapsed ? faChevronRight : faChevronDown} />
                 </button>
               ) : (
                 <span className="kp-outline-chevron" aria-hidden="true" />

@@ -1,5 +1,5 @@
 import type { IconDefinition } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 
 const SIZE = 18;
 
@@ -28,11 +28,5 @@ export function ToolbarIcon({
       </span>
     );
   }
-  return (
-    <FontAwesomeIcon
-      icon={icon}
-      style={{ width: SIZE, height: SIZE, color }}
-      aria-hidden="true"
-    />
-  );
+  return <FaIcon icon={icon} style={{ width: SIZE, height: SIZE, color }} />;
 }
