@@ -1,6 +1,7 @@
 import { faTrashCan } from "@fortawesome/free-solid-svg-icons";
-import { FontAwesomeIcon } from "@fortawesome/react-fontawesome";
+import { FaIcon } from "../FaIcon";
 import { memo, useMemo } from "react";
+import { useGrowingCount } from "./useGrowingCount";
 import {
   formatNoteTime,
   matchNotes,
@@ -31,6 +32,7 @@ function NotesListInner<T extends SidebarNote>({
     () => matchNotes(notes, query, searchMode),
     [notes, query, searchMode],
   );
+  const { shown, endRef } = useGrowingCount<HTMLLIElement>(matches.length);
 
   if (notes.length === 0) {
     return (
@@ -45,7 +47,7 @@ function NotesListInner<T extends SidebarNote>({
   }
   return (
     <ul className="kp-notes-list">
-      {matches.map((note) => (
+      {matches.slice(0, shown).map((note) => (
         <NoteEntry
           key={note.id}
           note={note}
@@ -54,6 +56,16 @@ function NotesListInner<T extends SidebarNote>({
           onDeleteNote={onDeleteNote as (note: SidebarNote) => void}
         />
       ))}
+      {shown < matches.length && (
+        // Holds the place of the entries not drawn yet, so that the scroll
+        // bar tells the list's length; reaching it draws more.
+        <li
+          ref={endRef}
+          className="kp-notes-list-rest"
+          aria-hidden="true"
+          style={{ height: `${(matches.length - shown) * 3.25}rem` }}
+        />
+      )}
     </ul>
   );
 }
@@ -104,7 +116,7 @@ const NoteEntry = memo(function NoteEntry({
           onDeleteNote(note);
         }}
       >
-        <FontAwesomeIcon icon={faTrashCan} />
+        <FaIcon icon={faTrashCan} />
       </button>
     </li>
   );
