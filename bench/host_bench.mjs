@@ -131,7 +131,8 @@ async function readMarks(inspectorPort, spawnedAt, wantNotes) {
       }
     }
     const script = `const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? null;
-      return { origin: performance.timeOrigin, script: at("kp:script"), painted: at("kp:editor-painted"), notes: at("kp:notes-listed") };`;
+      return { origin: performance.timeOrigin, script: at("kp:script"), modules: at("kp:modules"), editorStart: at("kp:editor-start"),
+        editorCreated: at("kp:editor-created"), painted: at("kp:editor-painted"), notes: at("kp:notes-listed") };`;
     for (const deadline = Date.now() + 60000; ; await sleep(200)) {
       const m = await webDriver("POST", `http://127.0.0.1:${port}/session/${session.sessionId}/execute/sync`, { script, args: [] });
       if ((m.painted !== null && (!wantNotes || m.notes !== null)) || Date.now() > deadline) {
@@ -139,6 +140,10 @@ async function readMarks(inspectorPort, spawnedAt, wantNotes) {
         return {
           host: offset,
           script: m.script,
+          modules: m.modules - m.script,
+          render: m.editorStart - m.modules,
+          editor: m.editorCreated - m.editorStart,
+          firstFrame: m.painted - m.editorCreated,
           draw: m.painted - m.script,
           painted: offset + m.painted,
           notes: m.notes === null ? null : offset + m.notes,
@@ -204,6 +209,7 @@ try {
     const m = (key) => median(traces.map((t) => t[key]));
     console.log(`  first painted editor (median of ${runs}): ${fmt(m("painted"))} ms after spawn, ratio ${fmt(m("painted") / median(bareTimes), 2)} against the bare window's ready`);
     console.log(`    before the page's navigation (host and web process start-up) ${fmt(m("host"))} ms; page and script loaded, compiled, first module run ${fmt(m("script"))} ms; shell and editor drawn ${fmt(m("draw"))} ms`);
+    console.log(`    of which: the page's modules run ${fmt(m("modules"))} ms, the shell rendered up to the editor ${fmt(m("render"))} ms, the editor created ${fmt(m("editor"))} ms, styles, layout and the first frame ${fmt(m("firstFrame"))} ms`);
     if (store.source) console.log(`  stored drafts listed in the sidebar ${fmt(m("notes"))} ms after spawn`);
   }
 

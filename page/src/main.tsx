@@ -9,6 +9,7 @@ import { afterNextPaint } from "./lib/afterPaint";
 import { App } from "./App";
 import "./styles.css";
 
+performance.mark("kp:modules");
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <App />

@@ -3,8 +3,10 @@
 // rejection is logged, and the host can reach the page.
 //
 // It also leaves start-up marks in the page's performance timeline
-// ("kp:script", "kp:editor-painted", "kp:notes-listed"), which the start-up
-// benchmark reads to say where the time went.
+// ("kp:script" here, "kp:modules" once every module ran, "kp:editor-start" and
+// "kp:editor-created" around the editor's creation, "kp:editor-painted",
+// "kp:notes-listed"), which the start-up benchmark reads to say where the
+// time went.
 
 import { installGlobalErrorHandlers } from "./lib/log";
 import { installHostClient } from "./lib/host";

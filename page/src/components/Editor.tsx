@@ -84,10 +84,12 @@ export const Editor = memo(
       const { darkMode: dark, highlight: term } = current.current;
       shown.current = { body, bodyRevision };
       applied.current = { darkMode: dark, highlight: term };
+      performance.mark("kp:editor-start");
       const view = new EditorView({
         state: createEditorState(setup, body, dark, term),
         parent: container,
       });
+      performance.mark("kp:editor-created");
       viewRef.current = view;
       const stopSuppressing = suppressMiddleButtonDefault(container);
       return () => {
