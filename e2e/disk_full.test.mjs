@@ -1,15 +1,18 @@
 // A full disk under the program's data folder (a size-limited tmpfs this test
 // mounts itself): every write fails with a message, nothing half-written stays,
-// what was stored before survives, and once space is freed the next save works.
+// what was stored before survives, and once space is freed the next save and
+// the next package import work.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { editorText, seedDrafts, storedDrafts, tableRecords, watchToasts } from "./lib/page.mjs";
 import { xclipOwns, copiedFiles } from "./lib/clipboard.mjs";
+import { chooseFileMenuItem, dialogScript, makeNotePackage } from "./lib/fileMenu.mjs";
 
 let display;
 let app;
@@ -22,6 +25,17 @@ const PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==",
   "base64",
 );
+
+// A note package with three 1 MB pictures, lying outside the small disk.
+const packagePath = () => path.join(profile.root, "坝体监测.zip");
+const pictures = ["pkg-img-1", "pkg-img-2", "pkg-img-3"].map((id, i) => ({
+  id,
+  kind: "image",
+  name: `测点${i + 1}.png`,
+  mime: "image/png",
+  bytes: Buffer.concat([PNG.subarray(0, 8), crypto.randomBytes(1024 * 1024)]),
+}));
+const PACKAGE_NOTE = pictures.map((p) => `![${p.name}](localimage://${p.id})`).join("\n\n") + "\n";
 
 const seeded = [
   { body: "# 坝顶巡查\n\n渗流正常。".repeat(20) },
@@ -56,11 +70,12 @@ function filesUnder(dir) {
     .map((d) => path.join(d.parentPath ?? d.path, d.name));
 }
 
-async function waitForEditor(predicate, timeout = 15000) {
+async function waitForEditor(predicate, timeout = 30000) {
   const start = Date.now();
   let text;
   while (!predicate((text = await editorText(app)))) {
-    if (Date.now() - start > timeout) throw new Error(`editor holds ${JSON.stringify(text)}`);
+    if (Date.now() - start > timeout)
+      throw new Error(`editor holds ${JSON.stringify(text)}; messages shown: ${JSON.stringify(await toasts())}`);
     await sleep(100);
   }
   return text;
@@ -79,12 +94,28 @@ async function waitForAnyToast(what, timeout = 15000) {
   }
 }
 
+// Waits for `message` after an import; fails listing the messages shown
+// instead. (A failed autosave of the pending edit may show too, and a message
+// shown a moment ago may still be fading.)
+async function waitForImportMessage(message, timeout = 30000) {
+  const start = Date.now();
+  while (!(await toasts()).includes(message)) {
+    if (Date.now() - start > timeout) throw new Error(`not shown: ${message}; shown: ${JSON.stringify(await toasts())}`);
+    await sleep(100);
+  }
+}
+
 before(async () => {
   display = await startDisplay();
   profile = makeProfile();
   execFileSync("mount", ["-t", "tmpfs", "-o", "size=24m", "tmpfs", profile.data]);
   mounted = true;
-  app = await launchApp({ display: display.display, profile });
+  makeNotePackage(packagePath(), PACKAGE_NOTE, pictures);
+  app = await launchApp({
+    display: display.display,
+    profile,
+    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile.root, [packagePath(), packagePath()]) },
+  });
   await seedDrafts(app, seeded);
   await watchToasts(app);
 });
@@ -109,7 +140,7 @@ test("with the disk full, typing, a screenshot and copied files each fail with a
   await clearToasts();
   const clip = await xclipOwns(display.display, profile.root, "image/png", PNG);
   app.xdotool("key", "--clearmodifiers", "ctrl+v");
-  assert.ok((await waitForAnyToast("pasting a screenshot")).includes("截图暂存失败"));
+  assert.ok((await waitForAnyToast("pasting a screenshot")).includes("截图暂存失败：磁盘空间已满"));
   await clip.stop();
 
   const big = path.join(profile.root, "report.pdf");
@@ -117,7 +148,7 @@ test("with the disk full, typing, a screenshot and copied files each fail with a
   await clearToasts();
   const files = await xclipOwns(display.display, profile.root, "x-special/gnome-copied-files", copiedFiles([big]));
   app.xdotool("key", "--clearmodifiers", "ctrl+v");
-  assert.ok((await waitForAnyToast("pasting a file")).includes("粘贴文件失败"));
+  assert.ok((await waitForAnyToast("pasting a file")).includes("粘贴文件失败：磁盘空间已满"));
   await files.stop();
 
   // Nothing half-written in the media folders, no link to a missing file,
@@ -129,6 +160,24 @@ test("with the disk full, typing, a screenshot and copied files each fail with a
     before.map((d) => d.body).sort(),
   );
   assert.deepEqual(await tableRecords(app, "images"), []);
+});
+
+test("with room for one picture, a package import fails with a message and leaves no file and no record", async () => {
+  const before = await storedDrafts(app);
+  // Room for the first picture but not the second: the import fails part-way.
+  fs.truncateSync(filler(), fs.statSync(filler()).size - 1536 * 1024);
+  await clearToasts();
+  await chooseFileMenuItem(app, "从压缩包导入");
+  await waitForImportMessage("导入笔记压缩包失败：磁盘空间已满");
+
+  assert.deepEqual([profile.images, profile.attachments, profile.videos].flatMap(filesUnder), []);
+  assert.deepEqual(await tableRecords(app, "images"), []);
+  assert.equal(await editorText(app), "disk full note");
+  // The import stores the pending edit first, which may now fit: the drafts
+  // stored before are there unchanged, beside it.
+  const after = await storedDrafts(app);
+  for (const draft of before) assert.deepEqual(after.find((d) => d.id === draft.id), draft);
+  assert.equal(app.child.exitCode, null);
 });
 
 test("once space is freed, the next save stores the note", async () => {
@@ -150,4 +199,22 @@ test("once space is freed, the next save stores the note", async () => {
   await clip.stop();
   const [image] = filesUnder(profile.images);
   assert.deepEqual(fs.readFileSync(image), PNG);
+});
+
+test("once space is freed, the same package imports with all its pictures", async () => {
+  await clearToasts();
+  await chooseFileMenuItem(app, "从压缩包导入");
+  await waitForImportMessage("已导入笔记");
+  await waitForEditor((t) => t === PACKAGE_NOTE);
+  const records = await tableRecords(app, "images");
+  for (const picture of pictures) {
+    const record = records.find((r) => r.id === picture.id);
+    assert.ok(record, picture.id);
+    assert.ok(fs.readFileSync(record.path).equals(picture.bytes), picture.id);
+  }
+  // Every file in the media folders is named by a record.
+  assert.deepEqual(
+    [profile.images, profile.attachments, profile.videos].flatMap(filesUnder).sort(),
+    records.map((r) => r.path).sort(),
+  );
 });

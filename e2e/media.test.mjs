@@ -8,7 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
-import { installStubOpener, startDragSource } from "./lib/desktop.mjs";
+import { dropFilesOnPage, installStubOpener } from "./lib/desktop.mjs";
 import { startServer } from "./lib/servers.mjs";
 import { editorText, putRecords, seedDrafts, storedDrafts, tableRecords, waitForToast, watchToasts } from "./lib/page.mjs";
 
@@ -165,37 +165,8 @@ test("a file dragged from another program is inserted where it is dropped", asyn
       y: Math.round((box.top + box.bottom) / 2),
     };
   });
-  // Where the page's origin lies on the screen, measured by moving the pointer over it.
-  await app.exec(() => {
-    window.__pointer = null;
-    window.addEventListener("mousemove", (e) => (window.__pointer = { x: e.clientX, y: e.clientY }), {
-      once: true,
-    });
-  });
-  app.xdotool("mousemove", "--sync", "700", "500");
-  const pointer = await app.waitFor(() => window.__pointer);
-  const origin = { x: 700 - pointer.x, y: 500 - pointer.y };
-  const screen = {
-    x: origin.x + target.x,
-    y: origin.y + target.y,
-  };
-
-  const source = await startDragSource(app.display, [file]);
+  const source = await dropFilesOnPage(app, [file], target);
   try {
-    app.xdotool("search", "--sync", "--onlyvisible", "--name", "kp-drag-source");
-    app.xdotool("mousemove", "--sync", "60", "60");
-    app.xdotool("mousedown", "1");
-    for (const [x, y] of [
-      [80, 70],
-      [120, 90],
-      [300, 300],
-      [screen.x - 20, screen.y - 10],
-      [screen.x, screen.y],
-    ]) {
-      app.xdotool("mousemove", "--sync", String(x), String(y));
-      await sleep(100);
-    }
-    app.xdotool("mouseup", "1");
     const text = await waitForEditor(app, (t) => LINK.test(t));
     const id = LINK.exec(text)[1];
     assert.equal(text, `第一行\n第二行\n![坝体 照片.png](localimage://${id})\n\n第三行`);

@@ -10,6 +10,7 @@ import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { editorText, putRecords, storedDrafts, typeInEditor, tableRecords } from "./lib/page.mjs";
+import { chooseFileMenuItem, dialogScript } from "./lib/fileMenu.mjs";
 
 let display;
 before(async () => {
@@ -39,26 +40,6 @@ const NOTE = [
   "![again](localimage://img-e2e-1)",
   "",
 ].join("\n");
-
-// Each line answers the next open or save dialog: a path, or "cancel".
-function dialogScript(profile, lines) {
-  const file = path.join(profile.root, "dialogs.txt");
-  fs.writeFileSync(file, lines.join("\n") + "\n");
-  return file;
-}
-
-async function chooseFileMenuItem(app, label) {
-  await app.click(".kp-filemenu-button");
-  const n = await app.waitFor(
-    (l) => {
-      const items = [...document.querySelectorAll(".kp-filemenu-list button")];
-      const i = items.findIndex((b) => b.textContent === l);
-      return i >= 0 ? i + 1 : null;
-    },
-    { args: [label] },
-  );
-  await app.click(`.kp-filemenu-list button:nth-of-type(${n})`);
-}
 
 // Records every toast text shown from now on, and every host command answered.
 function watchPage(app) {
@@ -120,7 +101,7 @@ test("a note package carries an image, an attachment and a video into a fresh pr
   let app = await launchApp({
     display: display.display,
     profile: source,
-    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(source, [notePath, zipPath]) },
+    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(source.root, [notePath, zipPath]) },
   });
   try {
     await watchPage(app);
@@ -165,7 +146,7 @@ test("a note package carries an image, an attachment and a video into a fresh pr
   app = await launchApp({
     display: display.display,
     profile: target,
-    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(target, [zipPath]) },
+    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(target.root, [zipPath]) },
   });
   try {
     await watchPage(app);
@@ -223,7 +204,7 @@ test("cancelling any of the four dialogs shows nothing and changes nothing", asy
     display: display.display,
     profile,
     env: {
-      KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile, ["cancel", "cancel", "cancel", "cancel", mdPath]),
+      KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile.root, ["cancel", "cancel", "cancel", "cancel", mdPath]),
     },
   });
   try {

@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { track, killGroup } from "./processes.mjs";
-import { toolsDir, sleep } from "./app.mjs";
+import { toolsDir, sleep, until } from "./app.mjs";
 
 const schemes = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto"];
 const fileTypes = ["image/png", "image/jpeg", "application/pdf", "text/plain", "video/mp4", "inode/directory",
@@ -43,13 +43,64 @@ export function installStubOpener(profile) {
   };
 }
 
-// Starts the drag-source window offering `files`; resolves once it is mapped.
+// Starts the drag-source window offering `files`. `said(line)` tells whether
+// it has printed "pointer-in", "drag-begin" or "drag-end" yet.
 export async function startDragSource(display, files) {
   const child = spawn(path.join(toolsDir, "kp_drag_source"), files, {
     env: { ...process.env, DISPLAY: display, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" },
-    stdio: "ignore",
+    stdio: ["ignore", "pipe", "ignore"],
     detached: true,
   });
   track(child);
-  return { child, stop: () => killGroup(child) };
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  return { child, said: (line) => output.split("\n").includes(line), stop: () => killGroup(child) };
+}
+
+// Drags `files` from the drag-source window with the real pointer, as from a
+// file manager, and drops them at `target` (page coordinates; by default the
+// middle of the editor's first lines). Answers the source, to be stopped.
+export async function dropFilesOnPage(app, files, target) {
+  target ??= await app.exec(() => {
+    const box = document.querySelector(".cm-content").getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + Math.min(box.height, 200) / 2) };
+  });
+  // Where the page's origin lies on the screen, measured by moving the pointer over it.
+  await app.exec(() => {
+    window.__pointer = null;
+    window.addEventListener("mousemove", (e) => (window.__pointer = { x: e.clientX, y: e.clientY }), { once: true });
+  });
+  app.xdotool("mousemove", "--sync", "700", "500");
+  const pointer = await app.waitFor(() => window.__pointer);
+  const screen = { x: 700 - pointer.x + target.x, y: 500 - pointer.y + target.y };
+  const source = await startDragSource(app.display, files);
+  try {
+    app.xdotool("search", "--sync", "--onlyvisible", "--name", "kp-drag-source");
+    app.xdotool("mousemove", "--sync", "60", "60");
+    // The window manager may place the window after it is shown.
+    await until(() => source.said("pointer-in"), "the pointer over the drag source");
+    app.xdotool("mousedown", "1");
+    // Past the drag threshold, step by step until the drag has begun.
+    for (let x = 64; !source.said("drag-begin"); x += 4) {
+      if (x > 200) throw new Error("the drag never began");
+      app.xdotool("mousemove", "--sync", String(x), "70");
+      await sleep(50);
+    }
+    for (const [x, y] of [
+      [300, 300],
+      [screen.x - 20, screen.y - 10],
+      [screen.x, screen.y],
+    ]) {
+      app.xdotool("mousemove", "--sync", String(x), String(y));
+      await sleep(100);
+    }
+    app.xdotool("mouseup", "1");
+    await until(() => source.said("drag-end"), "the end of the drag");
+  } catch (e) {
+    source.stop();
+    throw e;
+  }
+  // The drop's data is handed over after mouse-up: the caller stops the
+  // source once the page shows the drop's outcome.
+  return source;
 }

@@ -1,6 +1,11 @@
 /* A small window that offers files for dragging, like a file manager does.
- * Usage: kp_drag_source FILE...   (the window is placed at 0,0, 240x120) */
+ * Usage: kp_drag_source FILE...   (the window is placed at 0,0, 240x120)
+ * Prints "pointer-in" when the pointer is over it, and "drag-begin" and
+ * "drag-end" as a drag starts and ends, so a test presses the button only
+ * once the window is in place and moves to the drop target only once the
+ * drag is under way. */
 #include <gtk/gtk.h>
+#include <stdio.h>
 
 static char** files;
 
@@ -13,6 +18,19 @@ static void on_get(GtkWidget* w, GdkDragContext* c, GtkSelectionData* data, guin
   for (int i = 0; i < n; i++) uris[i] = g_filename_to_uri(files[i], NULL, NULL);
   gtk_selection_data_set_uris(data, uris);
   g_strfreev(uris);
+}
+
+static void on_drag_event(GtkWidget* w, GdkDragContext* c, gpointer what) {
+  (void)w, (void)c;
+  printf("%s\n", (const char*)what);
+  fflush(stdout);
+}
+
+static gboolean on_enter(GtkWidget* w, GdkEventCrossing* e, gpointer user) {
+  (void)w, (void)e, (void)user;
+  printf("pointer-in\n");
+  fflush(stdout);
+  return FALSE;
 }
 
 int main(int argc, char** argv) {
@@ -31,6 +49,10 @@ int main(int argc, char** argv) {
   gtk_drag_source_set_target_list(label, targets);
   gtk_target_list_unref(targets);
   g_signal_connect(label, "drag-data-get", G_CALLBACK(on_get), NULL);
+  gtk_widget_add_events(label, GDK_ENTER_NOTIFY_MASK);
+  g_signal_connect(label, "enter-notify-event", G_CALLBACK(on_enter), NULL);
+  g_signal_connect(label, "drag-begin", G_CALLBACK(on_drag_event), "drag-begin");
+  g_signal_connect(label, "drag-end", G_CALLBACK(on_drag_event), "drag-end");
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
   gtk_main();

@@ -14,9 +14,18 @@ namespace kp {
 
 inline constexpr std::string_view kLogFileName = "kestrelpad.log.txt";
 
-// Appends `message` as one write to the log in the first folder that accepts it.
-// Never fails: a log that cannot be written is simply not written.
-void appendToLog(const std::vector<std::filesystem::path>& dirs, std::string_view message);
+// Appends `message` as one write to the log in the first folder that accepts
+// it; false when none did. Never fails otherwise.
+bool appendToLog(const std::vector<std::filesystem::path>& dirs, std::string_view message);
+
+// The folders tried for the log, in order. A folder named for the log (the
+// KESTRELPAD_LOG_DIR setting) comes first; without one, the executable's folder,
+// unless the copy is installed into a prefix; the user's state folder is always
+// the fallback, so a folder that cannot be written does not lose the lines.
+std::vector<std::filesystem::path> logFolders(const std::filesystem::path& named,
+                                              const std::filesystem::path& executableDir,
+                                              bool installed,
+                                              const std::filesystem::path& stateDir);
 
 // One line of the host's own in the form of the page's lines, with "[host]" as
 // the source: "[YYYY-MM-DD HH:MM:SS] [ERROR] [host] " + message + a line feed,

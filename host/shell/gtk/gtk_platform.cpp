@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "clipboard_reader.h"
+#include "log_file.h"
 #include "main_thread.h"
 
 namespace kp::shell::gtk {
@@ -93,11 +94,7 @@ Outcome<fs::path> GtkPlatform::webviewDir() {
 fs::path GtkPlatform::cacheDir() const { return cacheHome_ / identifier_; }
 
 std::vector<fs::path> GtkPlatform::logDirs() {
-  std::vector<fs::path> dirs;
-  if (const char* dir = g_getenv("KESTRELPAD_LOG_DIR")) {
-    dirs.emplace_back(dir);
-    return dirs;
-  }
+  const char* named = g_getenv("KESTRELPAD_LOG_DIR");
   // A copy installed into a prefix (its AppStream metainfo lies beside it in
   // share/) never writes beside itself, not even as root who could; a build
   // tree or an unpacked copy keeps its log beside the executable.
@@ -106,13 +103,10 @@ std::vector<fs::path> GtkPlatform::logDirs() {
       !exeDir_.empty() &&
       fs::exists(exeDir_.parent_path() / "share" / "metainfo" / (identifier_ + ".metainfo.xml"),
                  installedEc);
-  if (!exeDir_.empty() && !installed) dirs.push_back(exeDir_);
-  // An installed build cannot write beside itself: keep the log in the state folder.
   std::error_code ec;
-  fs::path state = stateHome_ / identifier_;
-  fs::create_directories(state, ec);
-  dirs.push_back(state);
-  return dirs;
+  fs::path state = stateHome_.empty() ? fs::path() : stateHome_ / identifier_;
+  if (!state.empty()) fs::create_directories(state, ec);
+  return logFolders(named ? fs::path(named) : fs::path(), exeDir_, installed, state);
 }
 
 std::optional<fs::path> GtkPlatform::scriptedAnswer() {

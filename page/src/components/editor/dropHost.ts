@@ -5,6 +5,7 @@
 import { ViewPlugin, type EditorView } from "@codemirror/view";
 import type { StagedDrop } from "../../lib/media/store";
 import { asBlock, mediaLine } from "../../lib/media/insertForms";
+import { storageFailureMessage } from "../../lib/storageFailure";
 import { insertTextAt } from "./insertText";
 import type { Notifier } from "./pasteFiles";
 
@@ -61,15 +62,19 @@ export function hostDropPlugin(deps: HostDropDeps) {
       const ratio = window.devicePixelRatio || 1;
       const point = { x: drop.position.x / ratio, y: drop.position.y / ratio };
       const lines: string[] = [];
-      try {
-        for (const path of drop.paths) {
+      for (const path of drop.paths) {
+        try {
           const staged = await deps.stageDroppedPath(path);
           if (staged)
             lines.push(mediaLine(staged.kind, staged.name, staged.link));
+        } catch (error) {
+          // A full disk or a media folder that cannot be written: the user
+          // is told which file was not taken and why.
+          deps.logError("drop import failed", error);
+          const name = path.split("/").pop() || path;
+          deps.notify.error(storageFailureMessage(`${name} 暂存失败`, error));
+          return;
         }
-      } catch (error) {
-        deps.logError("drop import failed", error);
-        return;
       }
       if (lines.length === 0 || removed) return;
       insertTextAt(view, asBlock(lines), {

@@ -421,7 +421,7 @@ describe("dropping", () => {
     expect(notify.info).not.toHaveBeenCalled();
   });
 
-  it("stops at an import that fails and inserts nothing of that drop", async () => {
+  it("stops at an import that fails, says which file and why, and inserts nothing of that drop", async () => {
     const { view, notify, emitDrop, db, host } = setup(
       "ab",
       { droppable },
@@ -429,7 +429,7 @@ describe("dropping", () => {
       (store) => ({
         stageDroppedPath: (path: string) =>
           path === "/u/locked.doc"
-            ? Promise.reject("Failed to copy dropped file: denied")
+            ? Promise.reject("Failed to copy dropped file: Permission denied")
             : store.stageDroppedPath(path),
       }),
     );
@@ -442,6 +442,9 @@ describe("dropping", () => {
     for (let i = 0; i < 10; i++) await settle();
     expect(text(view)).toBe("ab");
     expect(notify.info).not.toHaveBeenCalled();
+    expect(notify.error.mock.calls).toEqual([
+      ["locked.doc 暂存失败：文件夹不可写入"],
+    ]);
     // The record of the picture imported before the failure stays, without a link.
     expect(await db.images.count()).toBe(1);
     expect(host.calls.map((c) => c.args.path)).toEqual(["/u/a.png"]);
@@ -617,7 +620,14 @@ describe("pasting what only the host can read from the clipboard", () => {
       "Command paste_clipboard_media not found",
       "读取剪贴板失败，请重新复制后再粘贴",
     ],
-    ["Failed to write image: No space left on device", "截图暂存失败"],
+    [
+      "Failed to write image: No space left on device",
+      "截图暂存失败：磁盘空间已满",
+    ],
+    [
+      "Failed to write image: Read-only file system",
+      "截图暂存失败：文件夹不可写入",
+    ],
   ])("reports the host's %j and inserts nothing", async (error, message) => {
     const logError = vi.fn();
     const { view, notify } = setup(
@@ -638,8 +648,9 @@ describe("pasting what only the host can read from the clipboard", () => {
   it.each([
     [
       "an import fails",
-      () => Promise.reject("Failed to copy dropped file: denied"),
-      "粘贴文件失败",
+      () =>
+        Promise.reject("Failed to copy dropped file: No space left on device"),
+      "粘贴文件失败：磁盘空间已满",
     ],
     ["every path is declined", async () => null, "剪贴板中没有可粘贴的文件"],
   ])(

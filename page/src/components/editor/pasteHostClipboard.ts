@@ -13,6 +13,7 @@ import {
   mediaLine,
   screenshotAlt,
 } from "../../lib/media/insertForms";
+import { storageFailureMessage } from "../../lib/storageFailure";
 import { insertTextAt } from "./insertText";
 import type { Notifier } from "./pasteFiles";
 import { stopTracking, trackedRange, trackSelection } from "./pasteTracking";
@@ -76,7 +77,7 @@ export function hostClipboardFailure(error: unknown): string {
   const text = typeof error === "string" ? error : String(error);
   if (text.startsWith(TOO_LARGE)) return "剪贴板中的图片太大，未粘贴";
   if (STAGING_FAILURES.some((prefix) => text.startsWith(prefix)))
-    return "截图暂存失败";
+    return storageFailureMessage("截图暂存失败", text);
   return "读取剪贴板失败，请重新复制后再粘贴";
 }
 
@@ -121,7 +122,7 @@ export async function pasteFromHostClipboard(
     try {
       link = await deps.recordStagedImage(media);
     } catch (error) {
-      failed(`${alt} 暂存失败`, error);
+      failed(storageFailureMessage(`${alt} 暂存失败`, error), error);
       return;
     }
     insert(
@@ -140,7 +141,7 @@ export async function pasteFromHostClipboard(
           lines.push(mediaLine(staged.kind, staged.name, staged.link));
       }
     } catch (error) {
-      failed("粘贴文件失败", error);
+      failed(storageFailureMessage("粘贴文件失败", error), error);
       return;
     }
     if (lines.length === 0) {

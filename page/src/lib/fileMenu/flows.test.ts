@@ -301,7 +301,11 @@ describe("importing a note package", () => {
       { id: "v1", path: "/m/videos/_5", name: "video.mp4", ...base },
       { id: "v2", path: "/m/videos/walk_6.webm", name: "walk.webm", ...base },
     ]);
-    expect(calls).toEqual(["flush", "import_md_zip"]);
+    // The audio file has no table: its copy is removed again.
+    expect(calls).toEqual(["flush", "import_md_zip", "delete_local_file"]);
+    expect(host).toHaveBeenLastCalledWith("delete_local_file", {
+      path: "/m/images/a_7.mp3",
+    });
     expect(showOpenedText).toHaveBeenCalledWith(
       "![p](localimage://i1)",
       "package",
@@ -314,7 +318,7 @@ describe("importing a note package", () => {
     expect(showOpenedText).toHaveBeenCalledWith("", "package");
   });
 
-  it("keeps the records written before a failing write and leaves the note alone", async () => {
+  it("keeps the records written before a failing write, removes the files no record names, leaves the note alone and says why", async () => {
     const failing: MediaTables = {
       ...tables,
       async write(kind, rec) {
@@ -332,10 +336,23 @@ describe("importing a note package", () => {
       "i2",
     ]);
     expect(await database.attachments.count()).toBe(0);
+    const removed = host.mock.calls
+      .filter(([name]) => name === "delete_local_file")
+      .map(([, args]) => (args as { path: string }).path);
+    expect(removed).toEqual([
+      "/m/attachments/_3",
+      "/m/attachments/r_4.pdf",
+      "/m/videos/_5",
+      "/m/videos/walk_6.webm",
+      "/m/images/a_7.mp3",
+    ]);
     expect(showOpenedText).not.toHaveBeenCalled();
     expect(deps.logError).toHaveBeenCalledWith(
       "导入笔记压缩包失败",
       new Error("quota exceeded"),
+    );
+    expect(deps.toastError).toHaveBeenCalledWith(
+      "导入笔记压缩包失败：磁盘空间已满",
     );
   });
 });
@@ -374,7 +391,7 @@ describe.each(FLOWS)("$flow", ({ flow, command, message }) => {
     body = "![a](localimage://a)";
   });
 
-  it("logs a failing command and shows nothing", async () => {
+  it("logs a failing command and shows what failed and why", async () => {
     const error = "Failed to write file: Permission denied";
     answer(error, true);
     await flows()[flow]();
@@ -384,6 +401,7 @@ describe.each(FLOWS)("$flow", ({ flow, command, message }) => {
       error,
     );
     expect(deps.logError).toHaveBeenCalledWith(message, error);
+    expect(deps.toastError).toHaveBeenCalledWith(`${message}：文件夹不可写入`);
     expect(deps.toastSuccess).not.toHaveBeenCalled();
     expect(showOpenedText).not.toHaveBeenCalled();
   });
@@ -395,6 +413,7 @@ describe.each(FLOWS)("$flow", ({ flow, command, message }) => {
     expect(deps.console.error).not.toHaveBeenCalled();
     expect(deps.logError).not.toHaveBeenCalled();
     expect(deps.toastSuccess).not.toHaveBeenCalled();
+    expect(deps.toastError).not.toHaveBeenCalled();
     expect(showOpenedText).not.toHaveBeenCalled();
     expect(await database.images.count()).toBe(0);
   });

@@ -1,17 +1,19 @@
 // The File menu's four flows: open a Markdown file, import a note package,
 // export the note as Markdown, export it as a note package.
 //
-// Host failures of the menu's flows never reach the user as a toast: each is
-// written to the console ("<command> failed:") and to the diagnostic log, and
-// the flow ends as if the host had answered nothing. A cancelled dialog (null)
+// A failure of a flow is written to the console ("<command> failed:") and to
+// the diagnostic log, and shown as an error toast naming the flow and why (a
+// full disk or a folder that cannot be written is the usual cause); the flow
+// then ends as if the host had answered nothing. A cancelled dialog (null)
 // ends it quietly. A file handed over by the desktop that cannot be read is
-// logged the same way and also shown as an error toast.
+// shown by its name.
 
 import type { FileMenuHandlers } from "../../shell/types";
 import { buildExportEntries } from "./exportEntries";
 import { handedFileName, type HandedFile } from "./handedFile";
 import { registerImportedMedia } from "./importRecords";
 import { scanMediaLinks } from "./mediaLinks";
+import { storageFailureMessage } from "../storageFailure";
 import type {
   ImportedPackage,
   MediaExportItem,
@@ -63,7 +65,7 @@ export function createFileMenuFlows(
     deps.logError(FAILURE_LOG[command], err);
   }
 
-  /** Runs a step of a flow; a failure is reported and gives null. */
+  /** Runs a step of a flow; a failure is reported, shown and gives null. */
   async function attempt<T>(
     command: Command,
     step: () => Promise<T>,
@@ -72,8 +74,15 @@ export function createFileMenuFlows(
       return await step();
     } catch (err) {
       report(command, err);
+      deps.toastError(storageFailureMessage(FAILURE_LOG[command], err));
       return null;
     }
+  }
+
+  /** Removes imported files that no record names (delete_local_file never fails). */
+  async function removeFiles(paths: readonly string[]) {
+    for (const path of paths)
+      await deps.invoke("delete_local_file", { path }).catch(() => {});
   }
 
   const wrotePath = (answer: unknown) =>
@@ -108,7 +117,14 @@ export function createFileMenuFlows(
         );
         if (!answer) return null;
         // The records come first: the note shows its media as soon as it appears.
-        await registerImportedMedia(answer.media, deps.media, deps.now);
+        const { unregistered, failure } = await registerImportedMedia(
+          answer.media,
+          deps.media,
+          deps.now,
+        );
+        // A file without a record would lie on the disk for good.
+        await removeFiles(unregistered);
+        if (failure) throw failure.error;
         return answer;
       });
       if (!imported) return;

@@ -33,6 +33,14 @@ export function importRecord(
   return { kind, record };
 }
 
+/** What registering an import left behind. */
+export interface Registration {
+  /** Files of the import that no record names: skipped entries, and all after a failed write. */
+  unregistered: string[];
+  /** The failed write's error; the records written before it stay. */
+  failure: { error: unknown } | null;
+}
+
 /**
  * Writes the records one after another, replacing any with the same id. A
  * failing write stops here: the records written so far stay.
@@ -41,9 +49,21 @@ export async function registerImportedMedia(
   items: readonly ImportedMediaItem[],
   tables: Pick<MediaTables, "write">,
   now: () => number = Date.now,
-): Promise<void> {
-  for (const item of items) {
+): Promise<Registration> {
+  const unregistered: string[] = [];
+  for (const [i, item] of items.entries()) {
     const entry = importRecord(item, now());
-    if (entry) await tables.write(entry.kind, entry.record);
+    if (!entry) {
+      if (item.path) unregistered.push(item.path);
+      continue;
+    }
+    try {
+      await tables.write(entry.kind, entry.record);
+    } catch (error) {
+      for (const rest of items.slice(i))
+        if (rest.path) unregistered.push(rest.path);
+      return { unregistered, failure: { error } };
+    }
   }
+  return { unregistered, failure: null };
 }
