@@ -99,6 +99,16 @@ async function dropFile(app, file) {
   }
 }
 
+// 插入视频 on the toolbar: the host's dialog (answered by the script) picks the video.
+async function insertVideo(app) {
+  await app.click('button[aria-label="插入视频"]');
+  return until(async () => {
+    const failed = (await app.exec(() => window.__toasts)).find((t) => t.startsWith("插入视频失败"));
+    if (failed) return failed;
+    return /<video src="videofile:\/\/[\w-]+" controls><\/video>/.test(await editorText(app)) && "inserted";
+  }, "the video's message or link");
+}
+
 async function importPackage(app) {
   await chooseFileMenuItem(app, "从压缩包导入");
   return until(
@@ -116,10 +126,12 @@ test("media folders that cannot be written: each staging says so, typing is stil
   ]);
   const report = path.join(profile.root, "巡查 报告.pdf");
   fs.writeFileSync(report, "%PDF-1.4\n% 巡查\n");
+  const video = path.join(profile.root, "泄洪.webm");
+  fs.writeFileSync(video, Buffer.from("\x1aE\xdf\xa3 not really a video", "latin1"));
   const app = await launchApp({
     display: display.display,
     profile,
-    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile.root, [pkg, pkg]) },
+    env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile.root, [video, pkg, video, pkg]) },
   });
   try {
     await seedDrafts(app, [{ body: "# 坝顶巡查\n\n渗流正常。" }]);
@@ -141,6 +153,8 @@ test("media folders that cannot be written: each staging says so, typing is stil
     await clearToasts(app);
     assert.equal(await dropFile(app, report), "巡查 报告.pdf 暂存失败：文件夹不可写入");
     await clearToasts(app);
+    assert.equal(await insertVideo(app), "插入视频失败：文件夹不可写入");
+    await clearToasts(app);
     assert.equal(await importPackage(app), "导入笔记压缩包失败：文件夹不可写入");
 
     // Still running, the note still in the editor, nothing stored or recorded.
@@ -156,7 +170,7 @@ test("media folders that cannot be written: each staging says so, typing is stil
     );
     // Each failure is in the log with the system's cause.
     const log = readText(profile.logFile);
-    for (const line of ["clipboard paste failed", "drop import failed", "导入笔记压缩包失败"])
+    for (const line of ["clipboard paste failed", "drop import failed", "insert video failed", "导入笔记压缩包失败"])
       assert.match(log, new RegExp(`\\[ERROR\\] ${line} .*Read-only file system`), line);
 
     // Writable again: the same actions succeed.
@@ -165,10 +179,11 @@ test("media folders that cannot be written: each staging says so, typing is stil
     assert.equal(await pasteScreenshot(app), "已暂存图片，提交时会自动上传到目标项目");
     await clearToasts(app);
     assert.equal(await dropFile(app, report), "1 个文件已插入（本地暂存，提交时自动上传）");
+    assert.equal(await insertVideo(app), "inserted");
     const typed = await waitForEditor(
       app,
-      (t) => /localimage:\/\//.test(t) && /localattachment:\/\//.test(t),
-      "both links in the editor",
+      (t) => /localimage:\/\//.test(t) && /localattachment:\/\//.test(t) && /videofile:\/\//.test(t),
+      "the three links in the editor",
     );
     assert.match(typed, /^read-only media/);
     await clearToasts(app);

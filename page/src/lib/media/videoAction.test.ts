@@ -14,7 +14,9 @@ describe("insertPickedVideo", () => {
       "a failed copy",
       {
         pickedVideo: "dam.mp4",
-        failing: { import_video_file: "Failed to copy video: denied" },
+        failing: {
+          import_video_file: "Failed to copy video: Read-only file system",
+        },
       },
       [],
     ],
@@ -22,8 +24,17 @@ describe("insertPickedVideo", () => {
     const { store } = createTestMediaStore(createFakeHost(options));
     const insertText = vi.fn();
     const log = vi.fn();
-    await insertPickedVideo(insertText, store.pickAndStageVideo, log);
+    const showError = vi.fn();
+    await insertPickedVideo(
+      insertText,
+      store.pickAndStageVideo,
+      log,
+      showError,
+    );
     expect(insertText.mock.calls.map(([text]) => text)).toEqual(inserted);
     expect(log).toHaveBeenCalledTimes("failing" in options ? 1 : 0);
+    expect(showError.mock.calls).toEqual(
+      "failing" in options ? [["插入视频失败：文件夹不可写入"]] : [],
+    );
   });
 });
