@@ -2,7 +2,7 @@
 // paste and drop handling and the dialogs. Each region's component gets its
 // data and callbacks from the shell through a small slot adapter below.
 
-import { lazy, Suspense } from "react";
+import { lazy, Suspense, type ComponentType } from "react";
 import { AppShell } from "./AppShell";
 import type {
   ClassificationListKind,
@@ -18,13 +18,8 @@ import { NotesSidebar } from "./components/sidebar/NotesSidebar";
 import { ShellFileMenu } from "./components/filemenu/ShellFileMenu";
 import { AccountControls } from "./components/projectbar/AccountControls";
 import { SettingsButton } from "./components/projectbar/SettingsButton";
-import { SettingsDialog } from "./components/dialogs/SettingsDialog";
-import { AboutDialog } from "./components/dialogs/AboutDialog";
 import { loadAllLists, saveList } from "./lib/classification";
 import { pasteAndDrop } from "./components/editor/pasteDrop";
-import { ImageInsertDialog } from "./components/dialogs/ImageInsertDialog";
-import { AttachmentInsertDialog } from "./components/dialogs/AttachmentInsertDialog";
-import { WebPageEmbedDialog } from "./components/dialogs/WebPageEmbedDialog";
 import { mediaStore } from "./lib/media";
 import { db } from "./lib/db";
 import { createDraftStore } from "./lib/drafts";
@@ -60,10 +55,39 @@ function MetadataBar(props: MetadataBarSlotProps) {
   );
 }
 
+// The dialogs are loaded when first opened, not on the way to the first frame.
+function lazyDialog<P extends object>(
+  load: () => Promise<ComponentType<P>>,
+): ComponentType<P> {
+  // A lazy component takes the props of the one it loads.
+  const Loaded = lazy(() =>
+    load().then((component) => ({ default: component })),
+  ) as unknown as ComponentType<P>;
+  return function Dialog(props: P) {
+    return (
+      <Suspense fallback={null}>
+        <Loaded {...props} />
+      </Suspense>
+    );
+  };
+}
+
 const insertDialogs = {
-  ImageInsertDialog,
-  AttachmentInsertDialog,
-  WebPageEmbedDialog,
+  ImageInsertDialog: lazyDialog(() =>
+    import("./components/dialogs/ImageInsertDialog").then(
+      (m) => m.ImageInsertDialog,
+    ),
+  ),
+  AttachmentInsertDialog: lazyDialog(() =>
+    import("./components/dialogs/AttachmentInsertDialog").then(
+      (m) => m.AttachmentInsertDialog,
+    ),
+  ),
+  WebPageEmbedDialog: lazyDialog(() =>
+    import("./components/dialogs/WebPageEmbedDialog").then(
+      (m) => m.WebPageEmbedDialog,
+    ),
+  ),
 };
 
 function Toolbar(props: ToolbarSlotProps) {
@@ -121,8 +145,12 @@ const slots: Partial<ShellSlots> = {
   sidebar: NotesSidebar,
   preview: Preview,
   presentation: Presentation,
-  settingsDialog: SettingsDialog,
-  aboutDialog: AboutDialog,
+  settingsDialog: lazyDialog(() =>
+    import("./components/dialogs/SettingsDialog").then((m) => m.SettingsDialog),
+  ),
+  aboutDialog: lazyDialog(() =>
+    import("./components/dialogs/AboutDialog").then((m) => m.AboutDialog),
+  ),
 };
 
 const storeList = (kind: ClassificationListKind, list: string[]) =>
