@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <iterator>
 #include <span>
+#include <vector>
 
 #include "base64.h"
+#include "file_ops.h"
 #include "local_files.h"
 #include "names.h"
+#include "staging_body.h"
 
 namespace kp {
 namespace {
@@ -41,16 +44,60 @@ struct DataStaging {
   MediaKind kind;
   std::string_view decodeError;
   std::string_view writeError;
+  std::string_view receiveError;  // the bytes sent as the request body could not be read
 };
 
 constexpr std::array kDataStagings = {
     DataStaging{"import_image_file", MediaKind::Image,
-                "Failed to decode image: ", "Failed to write image: "},
-    DataStaging{"import_attachment_file", MediaKind::Attachment,
-                "Failed to decode attachment: ", "Failed to write attachment: "},
+                "Failed to decode image: ", "Failed to write image: ", "Failed to receive image: "},
+    DataStaging{"import_attachment_file", MediaKind::Attachment, "Failed to decode attachment: ",
+                "Failed to write attachment: ", "Failed to receive attachment: "},
     DataStaging{"import_video_file_data", MediaKind::Video,
-                "Failed to decode video: ", "Failed to write video: "},
+                "Failed to decode video: ", "Failed to write video: ", "Failed to receive video: "},
 };
+
+const DataStaging* dataStagingNamed(std::string_view command) {
+  for (const auto& staging : kDataStagings)
+    if (staging.command == command) return &staging;
+  return nullptr;
+}
+
+// The body is copied through a buffer of this size: a large video never sits
+// in memory whole.
+constexpr std::size_t kBodyChunk = 1 << 20;
+
+// Streams `body` into a new file in the kind's directory. A failed read, write
+// or close removes the new file, so a failure leaves nothing behind.
+CommandResult stageStreamed(const DataStaging& staging, const std::string& name, BodySource& body,
+                            Platform& platform) {
+  auto dir = mediaDirectory(platform, staging.kind);
+  if (!dir) return Failure{dir.error()};
+  auto path = createUniqueFile(platform, *dir, name);
+  if (!path) return fail(staging.writeError, path.error());
+  auto discard = [&path](Failure failure) -> CommandResult {
+    (void)removeFile(*path);
+    return failure;
+  };
+  auto file = openForOverwrite(*path);
+  if (!file) return discard(fail(staging.writeError, file.error()));
+  std::vector<char> buffer(kBodyChunk);
+  for (;;) {
+    auto n = body.read(buffer);
+    if (!n) {
+      *file = FileHandle();
+      return discard(fail(staging.receiveError, n.error()));
+    }
+    if (*n == 0) break;
+    auto written = writeAll(file->get(), std::string_view(buffer.data(), *n));
+    if (!written) {
+      *file = FileHandle();
+      return discard(fail(staging.writeError, written.error()));
+    }
+  }
+  if (auto closed = file->close(); !closed)
+    return discard(fail(staging.writeError, closed.error()));
+  return storedFile(name, *path);
+}
 
 CommandRow dataStagingCommand(const DataStaging& staging) {
   return {staging.command,
@@ -107,6 +154,21 @@ MediaKind droppedFileKind(std::string_view name) {
   if (hasExtension(name, kImageExtensions)) return MediaKind::Image;
   if (hasExtension(name, kVideoExtensions)) return MediaKind::Video;
   return MediaKind::Attachment;
+}
+
+bool takesBodyBytes(std::string_view command) { return dataStagingNamed(command) != nullptr; }
+
+Answer stageBody(std::string_view command, std::string_view argsJson, BodySource& body,
+                 Platform& platform) {
+  const DataStaging* staging = dataStagingNamed(command);
+  if (!staging) return {false, "Command " + std::string(command) + " takes no request body"};
+  // The arguments beside the body are those of the Base64 form without the bytes.
+  const CommandRow row{staging->command, {{"name", ArgType::String}}, nullptr};
+  auto args = decodeArgs(row, argsJson);
+  if (!args) return {false, args.error()};
+  CommandResult result = stageStreamed(*staging, args->str("name"), body, platform);
+  if (!result) return {false, result.error()};
+  return {true, result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 std::vector<CommandRow> stagingCommands() {

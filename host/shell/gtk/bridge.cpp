@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "assets.h"
 #include "caller_check.h"
 #include "gtk_shell.h"
+#include "staging_body.h"
 
 namespace kp::shell::gtk {
 namespace {
@@ -87,6 +89,26 @@ bool isTrustedCaller(WebKitURISchemeRequest* request, const std::string& token) 
                                 token));
 }
 
+// True when the body is a file's raw bytes rather than JSON arguments.
+bool isBodyBytes(WebKitURISchemeRequest* request) {
+  auto type = header(webkit_uri_scheme_request_get_http_headers(request), "Content-Type");
+  return type && type->substr(0, type->find(';')) == kBodyBytesType;
+}
+
+// The JSON arguments sent beside a raw body, percent-decoded; "" when there
+// are none (the command then names what is missing), nullopt when the header
+// is not valid percent-encoding.
+std::optional<std::string> bodyBytesArgs(WebKitURISchemeRequest* request) {
+  const std::string name(kArgsHeader);
+  auto value = header(webkit_uri_scheme_request_get_http_headers(request), name.c_str());
+  if (!value) return std::string();
+  gchar* decoded = g_uri_unescape_string(std::string(*value).c_str(), nullptr);
+  if (!decoded) return std::nullopt;
+  std::string args(decoded);
+  g_free(decoded);
+  return args;
+}
+
 // The request's body stream, taken on the GTK thread like every other part of
 // the request; null when there is no body.
 GInputStream* takeBody(WebKitURISchemeRequest* request) {
@@ -107,10 +129,39 @@ std::string readBody(GInputStream* stream) {
   return body;
 }
 
+// A body stream read piece by piece on a worker; releases the stream.
+class StreamBody final : public BodySource {
+ public:
+  explicit StreamBody(GInputStream* stream) : stream_(stream) {}
+  ~StreamBody() override {
+    if (stream_) g_object_unref(stream_);
+  }
+  StreamBody(const StreamBody&) = delete;
+  StreamBody& operator=(const StreamBody&) = delete;
+
+  Outcome<std::size_t> read(std::span<char> buffer) override {
+    if (!stream_) return std::size_t{0};
+    GError* error = nullptr;
+    gsize got = 0;
+    // Fills the buffer unless the body ends first: fewer, larger writes.
+    if (!g_input_stream_read_all(stream_, buffer.data(), buffer.size(), &got, nullptr, &error)) {
+      std::string text = error ? error->message : "the request body could not be read";
+      g_clear_error(&error);
+      return Failure{std::move(text)};
+    }
+    return static_cast<std::size_t>(got);
+  }
+
+ private:
+  GInputStream* stream_;
+};
+
 struct CommandJob {
   std::unique_ptr<RequestRef> request;
   GInputStream* body = nullptr;  // owned until read
   std::string name;
+  // Set when the body is a file's raw bytes: the other arguments as JSON text.
+  std::optional<std::string> bodyArgs;
   GtkShell* shell;
   Answer answer{false, ""};
 };
@@ -118,8 +169,13 @@ struct CommandJob {
 // Worker thread: read the arguments, run the command, then answer on the GTK thread.
 void runCommand(gpointer data, gpointer) {
   auto* job = static_cast<CommandJob*>(data);
-  std::string body = readBody(std::exchange(job->body, nullptr));
-  job->answer = job->shell->dispatcher().dispatch(job->name, body, job->shell->platform());
+  if (job->bodyArgs) {
+    StreamBody body(std::exchange(job->body, nullptr));
+    job->answer = stageBody(job->name, *job->bodyArgs, body, job->shell->platform());
+  } else {
+    std::string body = readBody(std::exchange(job->body, nullptr));
+    job->answer = job->shell->dispatcher().dispatch(job->name, body, job->shell->platform());
+  }
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer p) -> gboolean {
@@ -199,8 +255,18 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
       runShellOperation(request, shell, path.substr(7));
       return;
     }
+    std::optional<std::string> bodyArgs;
+    if (isBodyBytes(request)) {
+      bodyArgs = bodyBytesArgs(request);
+      if (!bodyArgs) {
+        respond(request, 400, "text/plain; charset=utf-8",
+                "invalid " + std::string(kArgsHeader) + " header");
+        return;
+      }
+    }
     gchar* name = g_uri_unescape_string(path.c_str() + 5, nullptr);
     auto job = std::make_unique<CommandJob>();
+    job->bodyArgs = std::move(bodyArgs);
     job->request = std::make_unique<RequestRef>(request);
     job->body = takeBody(request);
     job->name = name ? name : "";

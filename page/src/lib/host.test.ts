@@ -5,6 +5,7 @@ import {
   fileUrl,
   installHostClient,
   invoke,
+  invokeWithBytes,
   listen,
   markReady,
   setWindowTheme,
@@ -65,6 +66,52 @@ describe("invoke", () => {
     delete window.__KESTRELPAD__;
     await expect(invoke("get_data_dirs")).rejects.toBe(HOST_UNAVAILABLE);
     await expect(setWindowTheme("dark")).rejects.toBe(HOST_UNAVAILABLE);
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
+describe("invokeWithBytes", () => {
+  it("posts the bytes as they are and the other arguments as encoded JSON in a header", async () => {
+    fetchMock.mockResolvedValue(
+      new Response('{"name":"坝 1%.png","path":"/x"}', { status: 200 }),
+    );
+    const bytes = new Blob([new Uint8Array([0, 255, 10, 37])]);
+    await expect(
+      invokeWithBytes("import_image_file", { name: "坝 1%.png" }, bytes),
+    ).resolves.toEqual({ name: "坝 1%.png", path: "/x" });
+    const [url, init] = fetchMock.mock.calls[0];
+    expect(url).toBe("kestrelpad://localhost/ipc/import_image_file");
+    expect(init?.method).toBe("POST");
+    // Never the Blob itself (see invokeWithBytes).
+    expect(init?.body).toBeInstanceOf(ArrayBuffer);
+    expect([...new Uint8Array(init?.body as ArrayBuffer)]).toEqual([
+      0, 255, 10, 37,
+    ]);
+    const headers = init?.headers as Record<string, string>;
+    expect(headers["X-KestrelPad-Token"]).toBe("tok123");
+    expect(headers["Content-Type"]).toBe("application/octet-stream");
+    // Header values are Latin-1 only; the name survives as percent-encoding.
+    expect(headers["X-KestrelPad-Args"]).toMatch(/^[\x21-\x7e]+$/);
+    expect(
+      JSON.parse(decodeURIComponent(headers["X-KestrelPad-Args"])),
+    ).toEqual({ name: "坝 1%.png" });
+  });
+
+  it("rejects with the host's error text, and without fetching when the host is absent", async () => {
+    fetchMock.mockResolvedValue(
+      new Response("Failed to write video: No space left on device", {
+        status: 500,
+      }),
+    );
+    const bytes = new Blob([new Uint8Array([1])]);
+    await expect(
+      invokeWithBytes("import_video_file_data", { name: "v.mp4" }, bytes),
+    ).rejects.toBe("Failed to write video: No space left on device");
+    delete window.__KESTRELPAD__;
+    fetchMock.mockClear();
+    await expect(
+      invokeWithBytes("import_video_file_data", { name: "v.mp4" }, bytes),
+    ).rejects.toBe(HOST_UNAVAILABLE);
     expect(fetchMock).not.toHaveBeenCalled();
   });
 });

@@ -37,18 +37,19 @@ function injection(): HostInjection | null {
   return value;
 }
 
-async function post(url: string, args: object | undefined): Promise<unknown> {
+async function send(
+  url: string,
+  headers: Record<string, string>,
+  body: BodyInit,
+): Promise<unknown> {
   const host = injection();
   if (!host) throw HOST_UNAVAILABLE;
   let response: Response;
   try {
     response = await fetch(url, {
       method: "POST",
-      headers: {
-        "X-KestrelPad-Token": host.token,
-        "Content-Type": "application/json",
-      },
-      body: JSON.stringify(args ?? {}),
+      headers: { "X-KestrelPad-Token": host.token, ...headers },
+      body,
     });
   } catch (err) {
     throw err instanceof Error ? err.message : String(err);
@@ -58,9 +59,40 @@ async function post(url: string, args: object | undefined): Promise<unknown> {
   return text === "" ? null : JSON.parse(text);
 }
 
+function post(url: string, args: object | undefined): Promise<unknown> {
+  return send(
+    url,
+    { "Content-Type": "application/json" },
+    JSON.stringify(args ?? {}),
+  );
+}
+
 /** Runs a host command; rejects with the host's error text. */
 export function invoke<T = unknown>(name: string, args?: object): Promise<T> {
   return post(`${ORIGIN}/ipc/${name}`, args) as Promise<T>;
+}
+
+/**
+ * Runs a host command that takes a file's bytes: the bytes go as the raw
+ * request body (no Base64, no JSON, so a large video costs what its bytes
+ * cost), the other arguments as percent-encoded JSON in a header.
+ */
+export async function invokeWithBytes<T = unknown>(
+  name: string,
+  args: object,
+  bytes: Blob,
+): Promise<T> {
+  // Sent as an ArrayBuffer: the web process of this WebKit crashes on a
+  // request to the app's own scheme whose body is a Blob.
+  const body = await bytes.arrayBuffer();
+  return send(
+    `${ORIGIN}/ipc/${name}`,
+    {
+      "Content-Type": "application/octet-stream",
+      "X-KestrelPad-Args": encodeURIComponent(JSON.stringify(args)),
+    },
+    body,
+  ) as Promise<T>;
 }
 
 function shell(op: string, args?: object): Promise<void> {

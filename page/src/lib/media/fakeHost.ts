@@ -27,29 +27,43 @@ export function createFakeHost(options: FakeHostOptions = {}) {
     files.set(path, bytes);
     return path;
   };
-  const decode = (text: string) =>
-    Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  /** Where each staging command that takes a file's bytes stores them. */
+  const stagingDirs: Record<string, string> = {
+    import_image_file: "images",
+    import_attachment_file: "attachments",
+    import_video_file_data: "videos",
+  };
+
+  /** Records a call; throws the error text the options give its command. */
+  function called(name: string, args: Record<string, unknown>) {
+    calls.push({ name, args });
+    const failure = options.failing?.[name];
+    if (failure !== undefined) throw failure;
+  }
+
+  async function invokeWithBytes<T>(
+    name: string,
+    args: object,
+    bytes: Blob,
+  ): Promise<T> {
+    const a = args as Record<string, unknown>;
+    called(name, a);
+    const dir = stagingDirs[name];
+    if (!dir) throw `Command ${name} takes no request body`;
+    const fileName = String(a.name);
+    const path = store(
+      dir,
+      fileName,
+      new Uint8Array(await bytes.arrayBuffer()),
+    );
+    return { name: fileName, path } as T;
+  }
 
   async function invoke<T>(name: string, args: object = {}): Promise<T> {
     const a = args as Record<string, unknown>;
-    calls.push({ name, args: a });
-    const failure = options.failing?.[name];
-    if (failure !== undefined) throw failure;
+    called(name, a);
     const answer = (value: unknown) => value as T;
     switch (name) {
-      case "import_image_file":
-      case "import_attachment_file":
-      case "import_video_file_data": {
-        const dir =
-          name === "import_image_file"
-            ? "images"
-            : name === "import_attachment_file"
-              ? "attachments"
-              : "videos";
-        const fileName = String(a.name);
-        const path = store(dir, fileName, decode(String(a.dataBase64)));
-        return answer({ name: fileName, path });
-      }
       case "import_url_image": {
         const src = String(a.src);
         const found = options.web?.[src];
@@ -116,6 +130,7 @@ export function createFakeHost(options: FakeHostOptions = {}) {
     files,
     calls,
     invoke,
+    invokeWithBytes,
     fileUrl,
     fetch: fetchFile as typeof fetch,
     commands: () => calls.map((c) => c.name),
@@ -137,6 +152,7 @@ export function createTestMediaStore(host: FakeHost, db = freshDb()) {
   const store = createMediaStore({
     db,
     invoke: host.invoke,
+    invokeWithBytes: host.invokeWithBytes,
     fileUrl: host.fileUrl,
     fetch: host.fetch,
     now: () => 1700000000000 + n,

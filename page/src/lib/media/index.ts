@@ -3,13 +3,14 @@
 // defines; the application wires its draft removal to the store at start.
 
 import { db } from "../db";
-import { fileUrl, invoke } from "../host";
+import { fileUrl, invoke, invokeWithBytes } from "../host";
 import { newMediaId } from "./mediaId";
 import { createMediaStore } from "./store";
 
 export const mediaStore = createMediaStore({
   db,
   invoke,
+  invokeWithBytes,
   fileUrl,
   fetch: (input, init) => fetch(input, init),
   now: Date.now,

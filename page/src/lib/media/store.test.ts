@@ -49,14 +49,14 @@ describe("staging files", () => {
       undefined,
     ],
   ] as const)(
-    "%s sends Base64 to %s and records the copy in %s",
+    "%s sends the file's bytes as they are to %s and records the copy in %s",
     async (operation, command, table, prefix, fileType, recordType) => {
       const host = createFakeHost();
       const { store, db } = createTestMediaStore(host);
       const link = await store[operation](png("a.b.png", fileType));
       expect(link).toBe(`${prefix}id1`);
       expect(host.calls).toEqual([
-        { name: command, args: { name: "a.b.png", dataBase64: "iVBORw==" } },
+        { name: command, args: { name: "a.b.png" } },
       ]);
       const record = await db[table].get("id1");
       expect(record).toEqual({
@@ -133,10 +133,8 @@ describe("stageImageSource", () => {
     expect(
       await withBlobs.stageImageSource("blob:kestrelpad://localhost/1"),
     ).toBe("localimage://id1");
-    expect(host.calls[0].args).toEqual({
-      name: "image.gif",
-      dataBase64: "CQ==",
-    });
+    expect(host.calls[0].args).toEqual({ name: "image.gif" });
+    expect([...host.files.get("/data/images/1_image.gif")!]).toEqual([9]);
     await expect(
       withBlobs.stageImageSource("blob:kestrelpad://localhost/2"),
     ).rejects.toThrow("blob fetch failed");

@@ -11,7 +11,7 @@ import {
   scanLinkedIds,
   type MediaKind,
 } from "./linkSchemes";
-import { fetchBlobAsFile, fileToBase64, parseDataUrl } from "./dataUrl";
+import { fetchBlobAsFile, parseDataUrl } from "./dataUrl";
 import { mimeFromFileName } from "./mime";
 
 /** `StoredFile` of the host's staging commands. */
@@ -61,6 +61,8 @@ export interface MediaStoreDeps {
   db: KestrelpadDB;
   /** Runs a host command; rejects with the host's error text. */
   invoke: <T>(name: string, args?: object) => Promise<T>;
+  /** Runs a host command that takes a file's bytes as they are, beside `args`. */
+  invokeWithBytes: <T>(name: string, args: object, bytes: Blob) => Promise<T>;
   /** Loopback address under which the host serves a staged file. */
   fileUrl: (path: string) => string;
   fetch: typeof fetch;
@@ -98,11 +100,11 @@ export function createMediaStore(deps: MediaStoreDeps) {
 
   /** Hands a file's bytes to the host and records the stored copy; returns its link. */
   async function stageFile(kind: MediaKind, file: File): Promise<string> {
-    const dataBase64 = await fileToBase64(file);
-    const stored = await invoke<StoredFile>(STAGE_COMMAND[kind], {
-      name: file.name,
-      dataBase64,
-    });
+    const stored = await deps.invokeWithBytes<StoredFile>(
+      STAGE_COMMAND[kind],
+      { name: file.name },
+      file,
+    );
     return record(kind, {
       path: stored.path,
       name: stored.name || file.name,
