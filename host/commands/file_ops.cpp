@@ -131,9 +131,29 @@ Status writeAll(int fd, std::string_view bytes) {
 }
 
 Outcome<std::uint64_t> copyStream(int from, int to) {
+  std::uint64_t total = 0;
+  // The kernel copies between the two files itself first (as cp does): the
+  // bytes never pass through a buffer of ours, which makes a large copy
+  // several times quicker. Where it cannot (another kind of file, an older
+  // system), the copy goes on from the same offsets through a buffer.
+  constexpr std::size_t kRange = std::size_t(1) << 30;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kRange, 0);
+    if (n > 0) {
+      total += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    // Some files of the system's own report no size and copy as empty here.
+    if (n == 0 && total > 0) return total;
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+        errno == EBADF || errno == EPERM || errno == ETXTBSY)
+      break;
+    return Failure{osError(errno)};
+  }
   constexpr std::size_t kChunk = 1 << 20;
   std::vector<char> buffer(kChunk);
-  std::uint64_t total = 0;
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0) {

@@ -88,8 +88,9 @@ std::tm localTime(std::int64_t unixNanos);
 // Writes all of `bytes`, resuming after partial writes and interruptions.
 Status writeAll(int fd, std::string_view bytes);
 
-// Copies from `from` to `to` in fixed-size chunks (never the whole file in memory).
-// Returns the number of bytes copied.
+// Copies from `from` to `to` from their current offsets: within the kernel
+// where the system can, else in fixed-size chunks (never the whole file in
+// memory). Returns the number of bytes copied.
 Outcome<std::uint64_t> copyStream(int from, int to);
 
 // Appends what `fd` holds to `bytes` until the end of the file or until
