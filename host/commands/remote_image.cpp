@@ -1,6 +1,8 @@
 #include "remote_image.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "file_ops.h"
 #include "file_urls.h"
@@ -37,17 +39,90 @@ Outcome<fs::path> storeImage(Platform& platform, const std::string& storedAs,
   return path;
 }
 
+// Receives a download into a new file of the images directory as it arrives,
+// so a large picture is never held in memory whole. The stored and reported
+// name carry the type found in the bytes, whatever the address or the server
+// claimed: the first bytes wait in memory until they are enough to tell it.
+// A download or write that fails removes the file.
+class PictureFile {
+ public:
+  PictureFile(Platform& platform, std::string stem) : platform_(platform), stem_(std::move(stem)) {}
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+  ~PictureFile() {
+    if (path_ && !kept_) {
+      file_ = FileHandle();
+      (void)removeFile(*path_);
+    }
+  }
+
+  bool take(std::string_view piece, std::string_view mime) {
+    size_ += piece.size();
+    if (!path_) {
+      head_.append(piece);
+      return head_.size() < kSignatureBytes || open(mime);
+    }
+    return write(piece);
+  }
+
+  // The first failure of the directory, the file or a write, when there was one.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  CommandResult finish(const std::string& mime) {
+    if (!path_ && !open(mime)) return Failure{*failure_};
+    if (auto closed = file_.close(); !closed)
+      return fail("Failed to write image: ", closed.error());
+    kept_ = true;
+    return downloadedImage(name_, *path_, mime, size_);
+  }
+
+ private:
+  bool open(std::string_view mime) {
+    name_ = stem_ + "." + imageTypeFromBytes(head_, mime);
+    auto dir = mediaDirectory(platform_, MediaKind::Image);
+    if (!dir) return failed(dir.error());
+    auto path = createUniqueFile(platform_, *dir, name_);
+    if (!path) return failed("Failed to write image: " + path.error());
+    path_ = std::move(*path);
+    auto file = openForOverwrite(*path_);
+    if (!file) return failed("Failed to write image: " + file.error());
+    file_ = std::move(*file);
+    return write(std::exchange(head_, std::string()));
+  }
+
+  bool write(std::string_view piece) {
+    auto written = writeAll(file_.get(), piece);
+    return written || failed("Failed to write image: " + written.error());
+  }
+
+  bool failed(std::string text) {
+    failure_ = std::move(text);
+    return false;
+  }
+
+  Platform& platform_;
+  std::string stem_;
+  std::string name_;
+  std::string head_;
+  std::optional<fs::path> path_;
+  FileHandle file_;
+  std::uint64_t size_ = 0;
+  std::optional<std::string> failure_;
+  bool kept_ = false;
+};
+
 CommandResult importRemote(Platform& platform, const std::string& src,
                            const DownloadLimits& limits) {
-  auto body = downloadImage(src, limits);
-  if (!body) return Failure{body.error()};
-  // The stored and reported name carry the type found in the bytes, whatever
-  // the address or the server claimed.
-  const std::string name =
-      fileStem(downloadNameFromUrl(src)) + "." + imageTypeFromBytes(body->bytes, body->mime);
-  auto path = storeImage(platform, name, body->bytes);
-  if (!path) return Failure{path.error()};
-  return downloadedImage(name, *path, body->mime, body->bytes.size());
+  PictureFile picture(platform, fileStem(downloadNameFromUrl(src)));
+  auto mime = downloadImageTo(
+      src,
+      [&picture](std::string_view piece, std::string_view type) {
+        return picture.take(piece, type);
+      },
+      limits);
+  if (picture.failure()) return Failure{*picture.failure()};
+  if (!mime) return Failure{mime.error()};
+  return picture.finish(*mime);
 }
 
 // Reads a picture the user's pasted HTML refers to. Only files whose bytes are

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,17 @@ struct DownloadedBody {
   std::string bytes;
   std::string mime;  // Content-Type up to ";", trimmed; "image/png" when absent
 };
+
+// Takes a download's body piece by piece, with the content type of the
+// response it belongs to (as DownloadedBody::mime); false stops the download.
+using BodySink = std::function<bool(std::string_view piece, std::string_view mime)>;
+
+// As downloadImage, but the body goes to `sink` as it arrives instead of
+// into memory; answers the response's content type. When the sink stops the
+// download, the failure is the download's ("读取图片失败: …") and the sink
+// knows its own cause.
+Outcome<std::string> downloadImageTo(const std::string& url, const BodySink& sink,
+                                     const DownloadLimits& limits = {});
 
 // GETs `url` (http or https), following redirects and verifying certificates.
 // A connection failure, a server silent past the idle limit before its answer

@@ -40,12 +40,12 @@ struct ResponseState {
   std::optional<std::string> contentType;
   // The final response's headers are complete: from here on only the body is read.
   bool readingBody = false;
-  std::string body;
-  bool outOfMemory = false;
+  const BodySink* sink = nullptr;
+  bool bodyDelivered = false;
 
   void onHeaderLine(std::string_view line) {
     if (line.starts_with("HTTP/")) {
-      *this = ResponseState{};
+      *this = ResponseState{.sink = sink, .bodyDelivered = bodyDelivered};
       const auto space = line.find(' ');
       if (space != std::string_view::npos)
         status = std::atol(std::string(line.substr(space + 1, 3)).c_str());
@@ -77,12 +77,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<ResponseState*>(user);
-  try {
-    state->body.append(data, size * count);
-  } catch (const std::bad_alloc&) {
-    state->outOfMemory = true;
-    return 0;  // ends the transfer
-  }
+  state->bodyDelivered = true;
+  const std::string_view mime = state->contentType ? *state->contentType : "image/png";
+  if (!(*state->sink)(std::string_view(data, size * count), mime)) return 0;  // ends the transfer
   return size * count;
 }
 
@@ -91,14 +88,16 @@ enum class AttemptEnd { Received, Retry, BodyLost };
 struct Attempt {
   AttemptEnd end;
   std::string cause;
-  DownloadedBody result;
+  std::string mime;
 };
 
-Attempt attemptDownload(const std::string& url, const DownloadLimits& limits) {
+Attempt attemptDownload(const std::string& url, const BodySink& sink,
+                        const DownloadLimits& limits) {
   CurlHandle curl(curl_easy_init());
   if (!curl) return {AttemptEnd::Retry, "failed to initialise the HTTP client", {}};
   char errorText[CURL_ERROR_SIZE] = {};
   ResponseState state;
+  state.sink = &sink;
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
@@ -121,15 +120,11 @@ Attempt attemptDownload(const std::string& url, const DownloadLimits& limits) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
 
   const CURLcode code = curl_easy_perform(h);
-  if (code == CURLE_OK) {
-    return {AttemptEnd::Received,
-            {},
-            DownloadedBody{std::move(state.body), state.contentType.value_or("image/png")}};
-  }
-  std::string cause = state.outOfMemory ? "out of memory"
-                      : errorText[0]    ? std::string(errorText)
-                                        : std::string(curl_easy_strerror(code));
-  const bool bodyLost = state.readingBody && code != CURLE_HTTP_RETURNED_ERROR;
+  if (code == CURLE_OK) return {AttemptEnd::Received, {}, state.contentType.value_or("image/png")};
+  std::string cause = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+  // Once the sink has taken bytes, another attempt would hand it the body twice.
+  const bool bodyLost =
+      (state.readingBody || state.bodyDelivered) && code != CURLE_HTTP_RETURNED_ERROR;
   return {bodyLost ? AttemptEnd::BodyLost : AttemptEnd::Retry, std::move(cause), {}};
 }
 
@@ -145,14 +140,35 @@ DownloadLimits defaultDownloadLimits() {
 }
 
 Outcome<DownloadedBody> downloadImage(const std::string& url, const DownloadLimits& limits) {
+  std::string bytes;
+  bool outOfMemory = false;
+  auto mime = downloadImageTo(
+      url,
+      [&](std::string_view piece, std::string_view) {
+        try {
+          bytes.append(piece);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+          return false;
+        }
+        return true;
+      },
+      limits);
+  if (outOfMemory) return fail("读取图片失败: ", "out of memory");
+  if (!mime) return Failure{mime.error()};
+  return DownloadedBody{std::move(bytes), std::move(*mime)};
+}
+
+Outcome<std::string> downloadImageTo(const std::string& url, const BodySink& sink,
+                                     const DownloadLimits& limits) {
   initCurlOnce();
   const auto waits = limits.retryWaits;
   std::string lastCause;
   for (std::size_t attempt = 0;; ++attempt) {
-    Attempt result = attemptDownload(url, limits);
+    Attempt result = attemptDownload(url, sink, limits);
     switch (result.end) {
       case AttemptEnd::Received:
-        return std::move(result.result);
+        return std::move(result.mime);
       case AttemptEnd::BodyLost:
         return fail("读取图片失败: ", result.cause);
       case AttemptEnd::Retry:
