@@ -7,6 +7,8 @@ import {
   invoke,
   invokeWithBytes,
   listen,
+  readBlob,
+  BLOB_SLICE_BYTES,
   markReady,
   setWindowTheme,
 } from "./host";
@@ -95,6 +97,19 @@ describe("invokeWithBytes", () => {
     expect(
       JSON.parse(decodeURIComponent(headers["X-KestrelPad-Args"])),
     ).toEqual({ name: "坝 1%.png" });
+  });
+
+  it.each([
+    ["empty", 0],
+    ["one byte", 1],
+    ["exactly one slice", BLOB_SLICE_BYTES],
+    ["two slices and a bit", 2 * BLOB_SLICE_BYTES + 3],
+  ])("reads a blob (%s) whole and in order", async (_label, size) => {
+    const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 7919) >>> 3);
+    const read = await readBlob(new Blob([bytes]));
+    expect(read.byteLength).toBe(size);
+    const mismatch = new Uint8Array(read).findIndex((b, i) => b !== bytes[i]);
+    expect(mismatch).toBe(-1);
   });
 
   it("rejects with the host's error text, and without fetching when the host is absent", async () => {
