@@ -70,6 +70,40 @@ describe("matchNotes", () => {
   });
 });
 
+describe("matchNotes over a store's bodies", () => {
+  // A note whose body counts its reads, as a large body costs a copy each time
+  // it is lower-cased.
+  function counted(id: string, body: string) {
+    const reads = { count: 0 };
+    const n = note(id, { title: `笔记 ${id}` });
+    Object.defineProperty(n, "body", {
+      get: () => (reads.count++, body),
+      enumerable: true,
+    });
+    return { note: n, reads };
+  }
+
+  it("filters by title without reading any body", () => {
+    const { note: n, reads } = counted("unread", "正文里的水库");
+    expect(matchNotes([n], "笔记", "filter")).toEqual([n]);
+    expect(matchNotes([n], "水库", "filter")).toEqual([]);
+    expect(reads.count).toBe(0);
+  });
+
+  it("reads a body once for all full-text queries, and again once it changed", () => {
+    const { note: n, reads } = counted("once", "Gate G7 SEEPAGE");
+    for (const q of ["s", "se", "seepage", "gate g7"])
+      expect(matchNotes([n], q, "fulltext")).toEqual([n]);
+    const firstReads = reads.count;
+    expect(matchNotes([n], "闸门", "fulltext")).toEqual([]);
+    expect(reads.count).toBe(firstReads);
+
+    const edited = note("once", { title: "笔记 once", body: "闸门已复测" });
+    expect(matchNotes([edited], "闸门", "fulltext")).toEqual([edited]);
+    expect(matchNotes([edited], "seepage", "fulltext")).toEqual([]);
+  });
+});
+
 describe("noteStatus", () => {
   it.each([
     [{ dirty: true }, "local"],

@@ -11,7 +11,12 @@ export type SearchMode = "filter" | "fulltext";
 
 interface Haystacks {
   filter: string[];
-  fulltext: string;
+  /**
+   * Made on the first full-text query only: lower-casing every body costs a
+   * copy of the whole store (seconds and hundreds of megabytes for ten
+   * thousand notes), which the filter mode never needs.
+   */
+  fulltext?: string;
 }
 
 // Every text a full-text search looks in besides the tags, in the order joined.
@@ -36,14 +41,22 @@ function sameFields(a: SidebarNote, b: SidebarNote): boolean {
 
 function computeTexts(note: SidebarNote): Haystacks {
   const tags = (note.tags ?? []).join(" ");
-  const fields = [...TEXT_FIELDS.map((field) => note[field] ?? ""), tags];
   return {
     filter: [note.title ?? "", note.project ?? "", tags].map((field) =>
       field.toLowerCase(),
     ),
-    // Fields are joined with a line break, so a query never spans two fields.
-    fulltext: fields.join("\n").toLowerCase(),
   };
+}
+
+function fullTextOf(note: SidebarNote): string {
+  const texts = textsOf(note);
+  if (texts.fulltext === undefined) {
+    const tags = (note.tags ?? []).join(" ");
+    const fields = [...TEXT_FIELDS.map((field) => note[field] ?? ""), tags];
+    // Fields are joined with a line break, so a query never spans two fields.
+    texts.fulltext = fields.join("\n").toLowerCase();
+  }
+  return texts.fulltext;
 }
 
 function textsOf(note: SidebarNote): Haystacks {
@@ -80,7 +93,7 @@ export function matchNotes<T extends SidebarNote>(
   if (q === "") return notes.slice();
   forgetUnlisted(notes);
   if (mode === "fulltext")
-    return notes.filter((note) => textsOf(note).fulltext.includes(q));
+    return notes.filter((note) => fullTextOf(note).includes(q));
   return notes.filter((note) =>
     textsOf(note).filter.some((field) => field.includes(q)),
   );
