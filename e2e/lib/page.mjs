@@ -162,13 +162,19 @@ export async function openDraftByTitle(app, title) {
 }
 
 // Records every toast text shown from now on in window.__toasts.
+// A toast is recorded when it appears (or its text changes), not for as long
+// as it stays on screen: emptying window.__toasts then forgets the toasts
+// still fading out, so a later wait sees only what came after.
 export function watchToasts(app) {
   return app.exec(() => {
     window.__toasts = [];
+    const recorded = new WeakMap();
     const seen = () => {
       for (const el of document.querySelectorAll('[role="status"]')) {
         const text = el.textContent;
-        if (text && !window.__toasts.includes(text)) window.__toasts.push(text);
+        if (!text || recorded.get(el) === text) continue;
+        recorded.set(el, text);
+        if (!window.__toasts.includes(text)) window.__toasts.push(text);
       }
     };
     new MutationObserver(seen).observe(document.body, {
