@@ -90,12 +90,35 @@ describe("matchNotes over a store's bodies", () => {
     expect(reads.count).toBe(0);
   });
 
+  it("finds a query without letters that have case in the body as stored", () => {
+    const n = note("stored", { body: "渗流量约 3.5 L/s，需复测" });
+    for (const [q, found] of [
+      ["渗流", true],
+      ["3.5", true],
+      ["，需", true],
+      ["渗 流", false],
+    ] as const)
+      expect(matchNotes([n], q, "fulltext")).toEqual(found ? [n] : []);
+    // Letters with case are still matched in either case.
+    expect(matchNotes([n], "l/S", "fulltext")).toEqual([n]);
+  });
+
+  it.each([
+    // Lower-casing "İ" gives "i" and a combining dot.
+    ["İzmir", "\u0307", ["dotted"]],
+    ["ǅ", "ǆ", ["dotted"]],
+    ["Ⓐ", "ⓐ", ["dotted"]],
+  ])("matches %j by %j as its lower-cased text does", (body, q, expected) => {
+    const n = note("dotted", { body });
+    expect(matchNotes([n], q, "fulltext").map((x) => x.id)).toEqual(expected);
+  });
+
   it("reads a body once for all full-text queries, and again once it changed", () => {
     const { note: n, reads } = counted("once", "Gate G7 SEEPAGE");
     for (const q of ["s", "se", "seepage", "gate g7"])
       expect(matchNotes([n], q, "fulltext")).toEqual([n]);
     const firstReads = reads.count;
-    expect(matchNotes([n], "闸门", "fulltext")).toEqual([]);
+    expect(matchNotes([n], "gate g8", "fulltext")).toEqual([]);
     expect(reads.count).toBe(firstReads);
 
     const edited = note("once", { title: "笔记 once", body: "闸门已复测" });

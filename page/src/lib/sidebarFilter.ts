@@ -71,6 +71,26 @@ function textsOf(note: SidebarNote): Haystacks {
   return texts;
 }
 
+/**
+ * Whether lower-casing cannot change where `q` occurs: none of its characters
+ * has case, and none is a combining mark (lower-casing "İ" adds one). Such a
+ * query (Chinese, digits, punctuation) is found in the fields as stored,
+ * without the lower-cased copy of every body.
+ */
+function caseless(q: string): boolean {
+  if (/\p{M}/u.test(q)) return false;
+  for (const c of q) if (c.toLowerCase() !== c.toUpperCase()) return false;
+  return true;
+}
+
+function containsAsStored(note: SidebarNote, q: string): boolean {
+  const tags = (note.tags ?? []).join(" ");
+  return (
+    tags.includes(q) ||
+    TEXT_FIELDS.some((field) => (note[field] ?? "").includes(q))
+  );
+}
+
 /** Drops remembered texts of drafts that are no longer listed. */
 function forgetUnlisted(notes: readonly SidebarNote[]): void {
   if (byId.size <= notes.length * 2 + 64) return;
@@ -92,8 +112,12 @@ export function matchNotes<T extends SidebarNote>(
   const q = query.trim().toLowerCase();
   if (q === "") return notes.slice();
   forgetUnlisted(notes);
-  if (mode === "fulltext")
+  if (mode === "fulltext") {
+    // A query without line breaks never spans two of the joined fields.
+    if (caseless(q) && !q.includes("\n"))
+      return notes.filter((note) => containsAsStored(note, q));
     return notes.filter((note) => fullTextOf(note).includes(q));
+  }
   return notes.filter((note) =>
     textsOf(note).filter.some((field) => field.includes(q)),
   );
