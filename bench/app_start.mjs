@@ -1,0 +1,120 @@
+// Starting the real app (or a reference program) as the desktop would and
+// measuring it: time to its "ready" line, CPU time until then, idle PSS of its
+// process tree, and the page's own start-up marks read through WebDriver
+// attached afterwards. Shared by the start-up benchmarks.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import { makeProfile, sleep, freePort } from "../e2e/lib/app.mjs";
+import { track, killGroup } from "../e2e/lib/processes.mjs";
+import { processTree, pssKiB, commName } from "./lib.mjs";
+
+// Starts a program that prints "ready" once its page script ran; returns the
+// time to that line, the CPU time its processes had used by then (less swayed
+// by other work on the machine than the wall time) and the PSS of its process
+// tree after `idleMs`.
+export async function startAndMeasure(command, args, env, { idleMs = 3000, inspectorPort, trace = null } = {}) {
+  const spawnedAt = Date.now();
+  const t0 = performance.now();
+  const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "ignore"], detached: true });
+  track(child);
+  let out = "";
+  let cpu = 0;
+  const cpuByName = {};
+  const ready = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${command}: no ready line`)), 30000);
+    child.stdout.on("data", (d) => {
+      out += d;
+      if (out.includes("ready\n")) {
+        clearTimeout(timer);
+        resolve(performance.now() - t0);
+        for (const pid of processTree(child.pid)) {
+          const ms = processCpuMs(pid);
+          cpu += ms;
+          cpuByName[commName(pid)] = (cpuByName[commName(pid)] || 0) + ms;
+        }
+      }
+    });
+  });
+  await sleep(idleMs);
+  const byName = {};
+  let total = 0;
+  for (const pid of processTree(child.pid)) {
+    const kib = pssKiB(pid);
+    total += kib;
+    const name = commName(pid);
+    byName[name] = (byName[name] || 0) + kib;
+  }
+  const marks = trace ? await readMarks(inspectorPort, spawnedAt, trace.notes) : null;
+  killGroup(child);
+  await sleep(300);
+  return { ready, cpu, cpuByName, pssMiB: total / 1024, byName, marks };
+}
+
+
+// A fresh profile holding a copy of `source` (none: an empty profile).
+export function copyProfile(source) {
+  const profile = makeProfile();
+  // Sockets (the keyring's) belong to the processes of the seeding run.
+  if (source) fs.cpSync(source.root, profile.root, { recursive: true, filter: (p) => !fs.lstatSync(p).isSocket() });
+  return profile;
+}
+
+// Milliseconds of CPU (user + system) the process `pid` has used.
+function processCpuMs(pid) {
+  let stat;
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+  } catch {
+    return 0; // ended meanwhile
+  }
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
+}
+
+async function webDriver(method, url, body) {
+  const res = await fetch(url, { method, headers: { "Content-Type": "application/json" }, body: body && JSON.stringify(body) });
+  const json = await res.json();
+  if (!res.ok) throw new Error(`WebDriver ${url}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+
+// The page's start-up marks as milliseconds since the program was spawned,
+// read through WebDriver attached to the running app.
+async function readMarks(inspectorPort, spawnedAt, wantNotes) {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`], { stdio: "ignore", detached: true });
+  track(driver);
+  try {
+    let session;
+    for (let i = 0; !session; i++) {
+      try {
+        session = await webDriver("POST", `http://127.0.0.1:${port}/session`, { capabilities: {} });
+      } catch (e) {
+        if (i > 200) throw e;
+        await sleep(100);
+      }
+    }
+    const script = `const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? null;
+      return { origin: performance.timeOrigin, script: at("kp:script"), modules: at("kp:modules"), editorStart: at("kp:editor-start"),
+        editorCreated: at("kp:editor-created"), painted: at("kp:editor-painted"), notes: at("kp:notes-listed") };`;
+    for (const deadline = Date.now() + 60000; ; await sleep(200)) {
+      const m = await webDriver("POST", `http://127.0.0.1:${port}/session/${session.sessionId}/execute/sync`, { script, args: [] });
+      if ((m.painted !== null && (!wantNotes || m.notes !== null)) || Date.now() > deadline) {
+        const offset = m.origin - spawnedAt;
+        return {
+          host: offset,
+          script: m.script,
+          modules: m.modules - m.script,
+          render: m.editorStart - m.modules,
+          editor: m.editorCreated - m.editorStart,
+          firstFrame: m.painted - m.editorCreated,
+          draw: m.painted - m.script,
+          painted: offset + m.painted,
+          notes: m.notes === null ? null : offset + m.notes,
+        };
+      }
+    }
+  } finally {
+    killGroup(driver);
+  }
+}
