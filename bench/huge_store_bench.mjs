@@ -10,7 +10,8 @@
 //    while; the page's own marks (first painted editor, first list entry drawn)
 //    are read afterwards through WebDriver (bench/app_start.mjs).
 // 2. The sidebar's search: a query is typed with real keys into the search box,
-//    in the filter mode and in the full-text mode. For each key the CPU time of
+//    in the filter mode and in the full-text mode (once as digits alone, once
+//    with letters). For each key the CPU time of
 //    the web process's main thread is summed until that thread has been quiet
 //    for a while (read from /proc, nothing asked of the page meanwhile); the
 //    page records when, after the last key, the list shows the one matching
@@ -39,7 +40,9 @@ const DRAFT_BYTES = 10 * 1024;
 const CHUNK = 500;
 // Matches "Record 00042" only, in the title (filter) and everywhere (full text);
 // its first keys match thousands of notes.
+// A query of digits only (as numbers and Chinese are typed) matches it too.
 const QUERY = "record 00042";
+const DIGITS_QUERY = "00042";
 const QUERY_TITLE = "Record 00042";
 // A key's work is over once the main thread used less than this in QUIET_MS.
 const QUIET_MS = 300;
@@ -158,19 +161,19 @@ async function busyUntilQuiet(statFile, start) {
 
 const keysym = (c) => (c === " " ? "space" : c);
 
-// Types QUERY into the search box, one real key at a time, each after the
+// Types `query` into the search box, one real key at a time, each after the
 // page has finished with the one before.
-async function search(app, statFile, mode) {
+async function search(app, statFile, mode, query) {
   await app.clickXPath(`//button[normalize-space()='${mode === "fulltext" ? "全文检索" : "筛选"}']`);
   await app.waitFor((m) => document.querySelector(".kp-sidebar-search").placeholder.startsWith(m === "fulltext" ? "全文" : "筛选"), { args: [mode] });
   await app.click(".kp-sidebar-search");
-  await app.exec((want) => {
+  await app.exec((want, title) => {
     const watch = { shownAt: null, lastKey: null };
     window.__search = watch;
     const shown = () =>
       document.querySelector(".kp-sidebar-search").value === want &&
-      [...document.querySelectorAll(".kp-note-title")].map((e) => e.textContent).join("|").startsWith(want.replace("record", "Record")) &&
-      document.querySelectorAll(".kp-note-title").length === 1;
+      document.querySelectorAll(".kp-note-title").length === 1 &&
+      document.querySelector(".kp-note-title").textContent.startsWith(title);
     // Stamped on arrival: this webview's event time stamps need not share the page's clock.
     watch.key = () => (watch.lastKey = performance.now());
     window.addEventListener("keydown", watch.key, true);
@@ -182,10 +185,10 @@ async function search(app, statFile, mode) {
       }
     });
     watch.observer.observe(document.querySelector(".kp-sidebar"), { subtree: true, childList: true, characterData: true });
-  }, QUERY);
+  }, query, QUERY_TITLE);
   await busyUntilQuiet(statFile, cpuMs(statFile));
   const busy = [];
-  for (const c of QUERY) {
+  for (const c of query) {
     const before = cpuMs(statFile);
     app.xdotool("key", keysym(c));
     busy.push(await busyUntilQuiet(statFile, before));
@@ -252,8 +255,10 @@ async function interact(display, store) {
   try {
     await app.waitFor(() => document.querySelectorAll(".kp-note-title").length > 1, { timeout: 120000 });
     const statFile = webMainThread(app);
-    const filter = await search(app, statFile, "filter");
-    const fulltext = await search(app, statFile, "fulltext");
+    const filter = await search(app, statFile, "filter", QUERY);
+    // Digits first: the letters' query would leave a lower-cased copy behind.
+    const digits = await search(app, statFile, "fulltext", DIGITS_QUERY);
+    const fulltext = await search(app, statFile, "fulltext", QUERY);
     const pssMiB = processTree(app.child.pid).reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
     // What reading every stored draft costs the page (a delete reads them
     // all to find which media another note still links).
@@ -269,7 +274,7 @@ async function interact(display, store) {
     }));
     await app.clickXPath("//button[normalize-space()='筛选']");
     const del = await deleteNewest(app, store);
-    return { filter, fulltext, pssMiB, readAll, del };
+    return { filter, digits, fulltext, pssMiB, readAll, del };
   } finally {
     await app.stop();
   }
@@ -309,8 +314,8 @@ try {
   line("  of which the web process (MiB)", med(start.empty, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), med(start.huge, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), "empty");
   line("PSS after both searches (MiB)", med(act.small, (r) => r.pssMiB), med(act.huge, (r) => r.pssMiB), "100 drafts");
 
-  for (const mode of ["filter", "fulltext"]) {
-    console.log(`[2. sidebar search, ${mode === "filter" ? "filter" : "full text"}: "${QUERY}" typed key by key, against 100 drafts]`);
+  for (const [mode, label, query] of [["filter", "filter", QUERY], ["digits", "full text", DIGITS_QUERY], ["fulltext", "full text", QUERY]]) {
+    console.log(`[2. sidebar search, ${label}: "${query}" typed key by key, against 100 drafts]`);
     const keys = (list) => list.flatMap((r) => r[mode].busy);
     line("main-thread CPU per key p95 (ms)", percentile(keys(act.small), 95), percentile(keys(act.huge), 95), "100 drafts");
     line("main-thread CPU per key max (ms)", Math.max(...keys(act.small)), Math.max(...keys(act.huge)), "100 drafts");
