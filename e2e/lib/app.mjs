@@ -201,9 +201,10 @@ export class App {
               const bottom = Math.min(r.bottom, innerHeight);
               if (right <= left || bottom <= top) return "out of view";
               // A toast anywhere over the element, also one still sliding in
-              // or fading out, may take the click.
+              // or fading out, may take the click. The toast's whole bar is
+              // what covers, not only its text.
               for (const t of document.querySelectorAll('[role="status"]')) {
-                const b = t.getBoundingClientRect();
+                const b = (t.parentElement ?? t).getBoundingClientRect();
                 if (b.left < r.right && b.right > r.left && b.top < r.bottom && b.bottom > r.top) return "under a toast";
               }
               const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
@@ -212,6 +213,9 @@ export class App {
             }, found)
           : "disabled";
         if (state === "ok") return id;
+        // A toast under the pointer stays until the pointer leaves it (the
+        // toasts pause while hovered); the pointer is moved out of its way.
+        if (state === "under a toast" && last !== state) this.xdotool("mousemove", "0", "0");
         last = state;
       } catch (e) {
         // A list re-rendered between the look-up and the check: look again.
