@@ -1,8 +1,10 @@
 // KestrelPad host start-up: fixed configuration, the set-up step, the event loop.
 #include <filesystem>
+#include <string>
 
 #include "commands/desktop_open.h"
 #include "commands/dispatch.h"
+#include "commands/media_file_writer.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,14 @@ int main(int argc, char** argv) {
   auto shell = kp::shell::createShell(config, argc, argv);
   if (!shell) return 1;
   if (shell->handOverToRunningCopy(launch.files)) return 0;
+
+  // Files a killed run was still writing, before the page can start new ones.
+  const auto sweep = kp::sweepPartialMediaFiles(shell->platform());
+  if (sweep.removed > 0)
+    shell->log("removed " + std::to_string(sweep.removed) +
+               " unfinished media file(s) left by an earlier run");
+  for (const auto& failure : sweep.failures)
+    shell->log("could not remove an unfinished media file: " + failure);
 
   const kp::Dispatcher dispatcher(kp::commandTable());
   kp::shell::Shell& app = *shell;

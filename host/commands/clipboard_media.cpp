@@ -4,6 +4,7 @@
 
 #include "clipboard_content.h"
 #include "media_dirs.h"
+#include "media_file_writer.h"
 
 namespace kp {
 namespace {

@@ -1,9 +1,12 @@
 // The full command table: each module contributes its rows.
+#include <chrono>
+
 #include "clipboard_media.h"
 #include "data_dirs.h"
 #include "dispatch.h"
 #include "local_files.h"
 #include "log_file.h"
+#include "media_listing.h"
 #include "media_upload.h"
 #include "note_package.h"
 #include "remote_image.h"
@@ -26,6 +29,10 @@ std::vector<CommandRow> commandTable() {
   add(clipboardMediaCommands());
   add(signInTokenCommands());
   add(mediaUploadCommands());
+  // The table is built once at start-up: its time is when this run began.
+  add(mediaListingCommands(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count()));
   return table;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -83,6 +84,34 @@ Outcome<FileHandle> openForAppend(const std::filesystem::path& path) {
 
 Status removeFile(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) return Failure{osError(errno)};
+  return success();
+}
+
+Outcome<bool> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // File systems without the flag: a second hard link is as exclusive, and
+  // the old name is dropped once the new one stands.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Failure{osError(errno)};
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    return Failure{osError(errno)};
+  }
+  (void)::unlink(from.c_str());
+  return true;
+}
+
+Status syncFile(int fd) {
+  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return Failure{osError(errno)};
+  return success();
+}
+
+Status syncDirectory(const std::filesystem::path& dir) {
+  FileHandle folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return Failure{osError(errno)};
+  // Some file systems cannot sync a folder (EINVAL): their names need nothing more.
+  if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS)
+    return Failure{osError(errno)};
   return success();
 }
 

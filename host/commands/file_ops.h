@@ -64,6 +64,16 @@ Outcome<FileHandle> openForAppend(const std::filesystem::path& path);
 // Removes a file or a link; never a folder.
 Status removeFile(const std::filesystem::path& path);
 
+// Gives the file `from` the name `to` in one step, unless `to` exists: false
+// then, and nothing changes. Both lie in the same folder.
+Outcome<bool> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Waits until what was written to `fd` is on the disk (a power cut keeps it).
+Status syncFile(int fd);
+
+// Waits until the names created or removed in `dir` are on the disk.
+Status syncDirectory(const std::filesystem::path& dir);
+
 // What tells one file from another, and its size now.
 struct FileIdentity {
   std::uint64_t device = 0;

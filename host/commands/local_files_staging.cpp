@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base64.h"
-#include "file_ops.h"
 #include "local_files.h"
+#include "media_file_writer.h"
 #include "names.h"
 #include "staging_body.h"
 
@@ -72,30 +72,18 @@ CommandResult stageStreamed(const DataStaging& staging, const std::string& name,
                             Platform& platform) {
   auto dir = mediaDirectory(platform, staging.kind);
   if (!dir) return Failure{dir.error()};
-  auto path = createUniqueFile(platform, *dir, name);
-  if (!path) return fail(staging.writeError, path.error());
-  auto discard = [&path](Failure failure) -> CommandResult {
-    (void)removeFile(*path);
-    return failure;
-  };
-  auto file = openForOverwrite(*path);
-  if (!file) return discard(fail(staging.writeError, file.error()));
+  auto file = NewMediaFile::create(platform, *dir, name);
+  if (!file) return fail(staging.writeError, file.error());
   std::vector<char> buffer(kBodyChunk);
   for (;;) {
     auto n = body.read(buffer);
-    if (!n) {
-      *file = FileHandle();
-      return discard(fail(staging.receiveError, n.error()));
-    }
+    if (!n) return fail(staging.receiveError, n.error());
     if (*n == 0) break;
-    auto written = writeAll(file->get(), std::string_view(buffer.data(), *n));
-    if (!written) {
-      *file = FileHandle();
-      return discard(fail(staging.writeError, written.error()));
-    }
+    auto written = file->write(std::string_view(buffer.data(), *n));
+    if (!written) return fail(staging.writeError, written.error());
   }
-  if (auto closed = file->close(); !closed)
-    return discard(fail(staging.writeError, closed.error()));
+  auto path = file->commit();
+  if (!path) return fail(staging.writeError, path.error());
   return storedFile(name, *path);
 }
 

@@ -1,5 +1,6 @@
 // The three media directories under the application data directory, and the
-// containment check that keeps file commands inside them.
+// containment check that keeps file commands inside them. Files are stored in
+// them through media_file_writer.h.
 #pragma once
 
 #include <array>
@@ -43,24 +44,6 @@ Outcome<std::filesystem::path> mediaDirectory(Platform& platform, MediaKind kind
 // True when `path`, after resolving "..", symbolic links and relative parts,
 // lies strictly inside one of the three media directories.
 bool isInsideMediaDirs(Platform& platform, const std::filesystem::path& path);
-
-// Creates a new file exclusively under `dir` named timestampedName(name, now),
-// taking the next timestamp when a name is taken (two commands at once never
-// share a file). Returns the path of the created, empty file.
-Outcome<std::filesystem::path> createUniqueFile(Platform& platform,
-                                                const std::filesystem::path& dir,
-                                                std::string_view name);
-
-// Writes `bytes` to a new file under `dir` created as by createUniqueFile.
-// A failed write removes the new file. Errors carry the system's cause only.
-Outcome<std::filesystem::path> storeNewFile(Platform& platform, const std::filesystem::path& dir,
-                                            std::string_view name, std::string_view bytes);
-
-// Copies the regular file `source` in chunks to a new file under `dir` created
-// as by createUniqueFile. A failed copy removes the new file.
-Outcome<std::filesystem::path> copyToNewFile(Platform& platform, const std::filesystem::path& dir,
-                                             std::string_view name,
-                                             const std::filesystem::path& source);
 
 // `path` made absolute with "..", "." and symbolic links resolved as far as it
 // exists; nullopt for an empty path or one that cannot be resolved.

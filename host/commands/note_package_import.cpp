@@ -5,6 +5,7 @@
 
 #include "file_ops.h"
 #include "media_dirs.h"
+#include "media_file_writer.h"
 #include "note_package_manifest.h"
 #include "note_package_reader.h"
 #include "utf8_text.h"
@@ -33,7 +34,7 @@ class WrittenFiles {
 
 // Streams one entry into a new file of `dir`. Answers the new path, nullopt when
 // the entry turned out unreadable (nothing is kept then), or the cause of a
-// failed write.
+// failed write. The folder's new names are synced by the caller, once for all.
 Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
                                                          const std::filesystem::path& dir,
                                                          const std::string& name,
@@ -43,28 +44,25 @@ Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
   // The system cannot name a file with a NUL byte; the name would be cut short.
   if (name.find('\0') != std::string::npos)
     return Failure{"the file name contains a NUL character"};
-  auto created = createUniqueFile(platform, dir, name);
+  auto created = NewMediaFile::create(platform, dir, name);
   if (!created) return Failure{created.error()};
-  const std::filesystem::path path = *created;
-  WrittenFiles partial;
-  partial.add(path);
-  if (path.parent_path() != dir || !isInsideMediaDirs(platform, path))
-    return Failure{"the stored file would lie outside the media directories"};
-
-  auto opened = openForOverwrite(path);
-  if (!opened) return Failure{opened.error()};
-  FileHandle out = std::move(*opened);
+  NewMediaFile& out = *created;
   std::vector<char> buffer(256 * 1024);
   for (;;) {
     auto n = entry.read(buffer.data(), buffer.size());
     if (!n) return std::optional<std::filesystem::path>{};  // damaged entry: skipped
     if (*n == 0) break;
-    if (auto written = writeAll(out.get(), std::string_view(buffer.data(), *n)); !written)
+    if (auto written = out.write(std::string_view(buffer.data(), *n)); !written)
       return Failure{written.error()};
   }
-  if (auto closed = out.close(); !closed) return Failure{closed.error()};
-  partial.keep();
-  return std::optional<std::filesystem::path>{path};
+  auto stored = out.commit(/*syncFolder=*/false);
+  if (!stored) return Failure{stored.error()};
+  WrittenFiles placed;
+  placed.add(*stored);
+  if (stored->parent_path() != dir || !isInsideMediaDirs(platform, *stored))
+    return Failure{"the stored file would lie outside the media directories"};
+  placed.keep();
+  return std::optional<std::filesystem::path>{std::move(*stored)};
 }
 
 }  // namespace
@@ -109,6 +107,9 @@ Outcome<ImportedPackage> importNotePackage(Platform& platform,
     written.add(**stored);
     result.media.push_back({item.id, item.kind, item.name, item.mime, **stored});
   }
+  // Each file reached the disk before its name; the names of all of them do so
+  // here (a folder that cannot be synced costs only that guarantee).
+  for (const auto& [kind, dir] : dirs) (void)syncDirectory(dir);
   written.keep();
   return result;
 }

@@ -8,6 +8,7 @@
 #include "file_urls.h"
 #include "image_type.h"
 #include "media_dirs.h"
+#include "media_file_writer.h"
 #include "names.h"
 
 namespace kp {
@@ -43,22 +44,16 @@ Outcome<fs::path> storeImage(Platform& platform, const std::string& storedAs,
 // so a large picture is never held in memory whole. The stored and reported
 // name carry the type found in the bytes, whatever the address or the server
 // claimed: the first bytes wait in memory until they are enough to tell it.
-// A download or write that fails removes the file.
+// A download or write that fails leaves no file.
 class PictureFile {
  public:
   PictureFile(Platform& platform, std::string stem) : platform_(platform), stem_(std::move(stem)) {}
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
-  ~PictureFile() {
-    if (path_ && !kept_) {
-      file_ = FileHandle();
-      (void)removeFile(*path_);
-    }
-  }
 
   bool take(std::string_view piece, std::string_view mime) {
     size_ += piece.size();
-    if (!path_) {
+    if (!file_) {
       head_.append(piece);
       return head_.size() < kSignatureBytes || open(mime);
     }
@@ -69,11 +64,10 @@ class PictureFile {
   const std::optional<std::string>& failure() const { return failure_; }
 
   CommandResult finish(const std::string& mime) {
-    if (!path_ && !open(mime)) return Failure{*failure_};
-    if (auto closed = file_.close(); !closed)
-      return fail("Failed to write image: ", closed.error());
-    kept_ = true;
-    return downloadedImage(name_, *path_, mime, size_);
+    if (!file_ && !open(mime)) return Failure{*failure_};
+    auto path = file_->commit();
+    if (!path) return fail("Failed to write image: ", path.error());
+    return downloadedImage(name_, *path, mime, size_);
   }
 
  private:
@@ -81,17 +75,14 @@ class PictureFile {
     name_ = stem_ + "." + imageTypeFromBytes(head_, mime);
     auto dir = mediaDirectory(platform_, MediaKind::Image);
     if (!dir) return failed(dir.error());
-    auto path = createUniqueFile(platform_, *dir, name_);
-    if (!path) return failed("Failed to write image: " + path.error());
-    path_ = std::move(*path);
-    auto file = openForOverwrite(*path_);
+    auto file = NewMediaFile::create(platform_, *dir, name_);
     if (!file) return failed("Failed to write image: " + file.error());
-    file_ = std::move(*file);
+    file_.emplace(std::move(*file));
     return write(std::exchange(head_, std::string()));
   }
 
   bool write(std::string_view piece) {
-    auto written = writeAll(file_.get(), piece);
+    auto written = file_->write(piece);
     return written || failed("Failed to write image: " + written.error());
   }
 
@@ -104,11 +95,9 @@ class PictureFile {
   std::string stem_;
   std::string name_;
   std::string head_;
-  std::optional<fs::path> path_;
-  FileHandle file_;
+  std::optional<NewMediaFile> file_;
   std::uint64_t size_ = 0;
   std::optional<std::string> failure_;
-  bool kept_ = false;
 };
 
 CommandResult importRemote(Platform& platform, const std::string& src,

@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <thread>
 
 #include "fake_platform.h"
-#include "file_size_limit.h"
 #include "test_files.h"
 
 namespace kp {
@@ -84,87 +80,6 @@ TEST(MediaDirs, InsideMeansInsideAfterResolvingDotsAndLinks) {
   for (const auto& c : cases) EXPECT_EQ(isInsideMediaDirs(platform, c.path), c.inside) << c.path;
   platform.failDataDir = true;
   EXPECT_FALSE(isInsideMediaDirs(platform, images / "a.png"));
-}
-
-TEST(MediaDirs, TakenNamesMoveOnToTheNextTimestamp) {
-  TempDir tmp;
-  FakePlatform platform(tmp.path());
-  platform.clockStep = 0;  // the clock does not move between calls
-  const fs::path dir = *mediaDirectory(platform, MediaKind::Image);
-  test::writeFile(dir / "a_1734183456123456700.png", "older");
-  auto first = createUniqueFile(platform, dir, "a.png");
-  auto second = createUniqueFile(platform, dir, "a.png");
-  ASSERT_TRUE(first && second);
-  EXPECT_EQ(first->filename(), "a_1734183456123456701.png");
-  EXPECT_EQ(second->filename(), "a_1734183456123456702.png");
-  EXPECT_EQ(test::readFile(dir / "a_1734183456123456700.png"), "older");
-  EXPECT_EQ(fs::file_size(*first), 0u);
-}
-
-TEST(MediaDirs, ConcurrentStoresNeverShareAFile) {
-  TempDir tmp;
-  FakePlatform platform(tmp.path());
-  platform.clockStep = 0;
-  const fs::path dir = *mediaDirectory(platform, MediaKind::Image);
-  constexpr int kThreads = 8, kEach = 25;
-  std::vector<std::vector<fs::path>> stored(kThreads);
-  {
-    std::vector<std::jthread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&, t] {
-        for (int i = 0; i < kEach; ++i) {
-          auto path = storeNewFile(platform, dir, "same.png", std::to_string(t * 1000 + i));
-          if (path) stored[t].push_back(*path);
-        }
-      });
-    }
-  }
-  std::set<fs::path> unique;
-  for (int t = 0; t < kThreads; ++t) {
-    ASSERT_EQ(stored[t].size(), std::size_t(kEach));
-    for (int i = 0; i < kEach; ++i) {
-      EXPECT_EQ(test::readFile(stored[t][i]), std::to_string(t * 1000 + i));
-      unique.insert(stored[t][i]);
-    }
-  }
-  EXPECT_EQ(unique.size(), std::size_t(kThreads * kEach));
-}
-
-TEST(MediaDirs, FailedWritesAndCopiesLeaveNothingBehind) {
-  TempDir tmp;
-  FakePlatform platform(tmp.path());
-  const fs::path dir = *mediaDirectory(platform, MediaKind::Attachment);
-  const fs::path big = tmp.path() / "big.bin";
-  test::writeFile(big, std::string(300000, 'b'));
-  {
-    test::FileSizeLimit limit(100000);
-    auto written = storeNewFile(platform, dir, "big.bin", std::string(300000, 'x'));
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "File too large");
-    auto copied = copyToNewFile(platform, dir, "big.bin", big);
-    ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.error(), "File too large");
-  }
-  using namespace std::string_literals;
-  auto nul = storeNewFile(platform, dir, "a\0b.png"s, "bytes");
-  EXPECT_EQ(nul.error(), "invalid file name: it contains a NUL character");
-  auto missing = copyToNewFile(platform, dir, "gone.bin", tmp.path() / "gone.bin");
-  EXPECT_EQ(missing.error(), "No such file or directory");
-  auto folder = copyToNewFile(platform, dir, "folder", tmp.path());
-  EXPECT_EQ(folder.error(), "Is a directory");
-  EXPECT_TRUE(test::listDir(dir).empty());
-}
-
-TEST(MediaDirs, CopiesAreCompleteAcrossChunks) {
-  TempDir tmp;
-  FakePlatform platform(tmp.path());
-  const fs::path dir = *mediaDirectory(platform, MediaKind::Video);
-  std::string content;
-  for (int i = 0; content.size() < (5u << 19) + 7; ++i) content += std::to_string(i) + ",";
-  test::writeFile(tmp.path() / "clip.mp4", content);
-  auto copied = copyToNewFile(platform, dir, "clip.mp4", tmp.path() / "clip.mp4");
-  ASSERT_TRUE(copied) << copied.error();
-  EXPECT_EQ(test::readFile(*copied), content);
 }
 
 }  // namespace
