@@ -18,6 +18,9 @@ export interface FakeHostOptions {
 
 export function createFakeHost(options: FakeHostOptions = {}) {
   const files = new Map<string, Uint8Array<ArrayBuffer>>();
+  /** When each file was last written (list_media_files), and when this run began. */
+  const modifiedAt = new Map<string, number>();
+  const run = { startedAt: 1700000000000, clock: 1700000000000 };
   const calls: { name: string; args: Record<string, unknown> }[] = [];
   let counter = 0;
   const dirs = { image: "images", attachment: "attachments", video: "videos" };
@@ -25,6 +28,7 @@ export function createFakeHost(options: FakeHostOptions = {}) {
     const base = name.split(/[\\/]/).pop() || "file";
     const path = `/data/${dir}/${++counter}_${base}`;
     files.set(path, bytes);
+    modifiedAt.set(path, ++run.clock);
     return path;
   };
   /** Where each staging command that takes a file's bytes stores them. */
@@ -97,7 +101,16 @@ export function createFakeHost(options: FakeHostOptions = {}) {
       }
       case "delete_local_file":
         files.delete(String(a.path));
+        modifiedAt.delete(String(a.path));
         return answer(null);
+      case "list_media_files":
+        return answer({
+          startedAt: run.startedAt,
+          files: [...files.keys()].map((path) => ({
+            path,
+            modifiedAt: modifiedAt.get(path) ?? 0,
+          })),
+        });
       case "open_local_file":
       case "save_local_file":
       case "log_to_file":
@@ -128,6 +141,8 @@ export function createFakeHost(options: FakeHostOptions = {}) {
 
   return {
     files,
+    modifiedAt,
+    run,
     calls,
     invoke,
     invokeWithBytes,

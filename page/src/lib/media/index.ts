@@ -6,6 +6,8 @@ import { db } from "../db";
 import { fileUrl, invoke, invokeWithBytes } from "../host";
 import { newMediaId } from "./mediaId";
 import { createMediaStore } from "./store";
+import { removeOrphanedMedia } from "./orphans";
+import { logError } from "../log";
 
 export const mediaStore = createMediaStore({
   db,
@@ -16,6 +18,20 @@ export const mediaStore = createMediaStore({
   now: Date.now,
   newId: () => newMediaId(),
 });
+
+/**
+ * Removes the media files a killed run stored without their records (see
+ * orphans.ts). Run once, after the store opened; a failure is only logged.
+ * The mark "kp:orphans-checked" tells the start-up benchmark when it ended.
+ */
+export async function removeOrphanedMediaOfEarlierRuns(): Promise<void> {
+  try {
+    await removeOrphanedMedia({ db, invoke });
+  } catch (error) {
+    logError("清理无记录的媒体文件失败", error);
+  }
+  performance.mark("kp:orphans-checked");
+}
 
 export * from "./linkSchemes";
 export { newMediaId } from "./mediaId";
