@@ -21,19 +21,22 @@
 //    when the entry leaves the list and when the "已删除笔记" toast shows (the
 //    draft and its media gone); the test asks the store until the record is gone.
 //
-// Every store is seeded once through the page, in chunks; each run starts from
-// a copy restored at the seeded path, so the media records' absolute paths
-// hold. BENCH_RUNS (default 3) runs per store.
+// Every store is seeded once through the page, in chunks, and kept once the
+// page has indexed the drafts' media links; each run starts from a copy
+// restored at the seeded path, so the media records' absolute paths hold.
+// BENCH_RUNS (default 3) runs per store; BENCH_ONLY=delete runs part 3 alone.
 import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, makeProfile, appEnv, executable, freePort, sleep, until } from "../e2e/lib/app.mjs";
 import { putRecords, reloadPage, tableRecords } from "../e2e/lib/page.mjs";
-import { median, percentile, fmt, webMainThread, cpuMs, processTree, pssKiB } from "./lib.mjs";
+import { median, percentile, fmt, webMainThread, cpuMs, processTree, pssKiB, keepAsMaster } from "./lib.mjs";
 import { startAndMeasure } from "./app_start.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 3);
+// BENCH_ONLY=delete: part 3 alone (no start-up figures, no searches).
+const deleteOnly = process.env.BENCH_ONLY === "delete";
 // The huge store's size (smaller for trying the script out).
 const HUGE_DRAFTS = Number(process.env.BENCH_DRAFTS || 10000);
 const DRAFT_BYTES = 10 * 1024;
@@ -115,27 +118,38 @@ async function seededStore(display, drafts, mediaCount) {
       for (let k = i; k < Math.min(drafts, i + CHUNK); k++) chunk.push(draft(k, media[drafts - 1 - k]));
       await putRecords(app, "drafts", chunk);
     }
+    // Written around the page's store, the drafts have no list of their media
+    // links yet; the page makes them in the background after it starts, as it
+    // does for a store kept by an older version. The copy is taken once that is
+    // done, so each run starts from the store as the app keeps it.
+    await reloadPage(app);
+    await until(() => app.execAsync(linksIndexed), "the page to index the drafts' media links", 600000);
     await app.quit();
   } finally {
     await app.stop();
   }
-  const master = profile.root + ".master";
-  fs.renameSync(profile.root, master);
   const newest = draft(drafts - 1, media[0]);
   return {
     profile,
     newest: { id: newest.id, title: newest.title, media: media[0] },
-    restore() {
-      fs.rmSync(profile.root, { recursive: true, force: true });
-      fs.cpSync(master, profile.root, { recursive: true, filter: (p) => !fs.lstatSync(p).isSocket() });
-      return profile;
-    },
-    remove() {
-      fs.rmSync(profile.root, { recursive: true, force: true });
-      fs.rmSync(master, { recursive: true, force: true });
-    },
+    ...keepAsMaster(profile),
   };
 }
+
+// Whether every stored draft carries its list of media links (the count of the
+// link-scan index equals the count of drafts).
+const linksIndexed = () =>
+  new Promise((resolve, reject) => {
+    const open = indexedDB.open("kestrelpad");
+    open.onerror = () => reject(String(open.error));
+    open.onsuccess = () => {
+      const store = open.result.transaction("drafts").objectStore("drafts");
+      const all = store.count();
+      const indexed = store.index("linkScan").count();
+      indexed.onsuccess = () => (open.result.close(), resolve(all.result === indexed.result));
+      indexed.onerror = () => (open.result.close(), reject(String(indexed.error)));
+    };
+  });
 
 async function startUp(display, profile, wantNotes) {
   const inspectorPort = await freePort();
@@ -255,13 +269,14 @@ async function interact(display, store) {
   try {
     await app.waitFor(() => document.querySelectorAll(".kp-note-title").length > 1, { timeout: 120000 });
     const statFile = webMainThread(app);
-    const filter = await search(app, statFile, "filter", QUERY);
+    const searches = !deleteOnly;
+    const filter = searches && (await search(app, statFile, "filter", QUERY));
     // Digits first: the letters' query would leave a lower-cased copy behind.
-    const digits = await search(app, statFile, "fulltext", DIGITS_QUERY);
-    const fulltext = await search(app, statFile, "fulltext", QUERY);
+    const digits = searches && (await search(app, statFile, "fulltext", DIGITS_QUERY));
+    const fulltext = searches && (await search(app, statFile, "fulltext", QUERY));
     const pssMiB = processTree(app.child.pid).reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
-    // What reading every stored draft costs the page (a delete reads them
-    // all to find which media another note still links).
+    // What reading every stored draft costs the page, for reference: a
+    // delete asks the drafts' link index instead of reading every body.
     const readAll = await app.execAsync(() => new Promise((resolve, reject) => {
       const open = indexedDB.open("kestrelpad");
       open.onerror = () => reject(String(open.error));
@@ -296,9 +311,11 @@ try {
   const start = { empty: [], small: [], huge: [] };
   const act = { small: [], huge: [] };
   for (let i = 0; i < runs; i++) {
-    start.empty.push(await startUp(display.display, empty.profile, false));
-    start.small.push(await startUp(display.display, small.restore(), true));
-    start.huge.push(await startUp(display.display, huge.restore(), true));
+    if (!deleteOnly) {
+      start.empty.push(await startUp(display.display, empty.profile, false));
+      start.small.push(await startUp(display.display, small.restore(), true));
+      start.huge.push(await startUp(display.display, huge.restore(), true));
+    }
     act.small.push(await interact(display.display, small));
     act.huge.push(await interact(display.display, huge));
   }
@@ -306,21 +323,23 @@ try {
   const med = (list, f) => median(list.map(f));
   const line = (label, ref, big, refName) =>
     console.log(`  ${label}: huge ${fmt(big)}, ${refName} ${fmt(ref)}, ratio ${ratio(big, ref)}`);
-  console.log(`[1. start-up, median of ${runs}; ${HUGE_DRAFTS} drafts of ${DRAFT_BYTES / 1024} KB + ${HUGE_DRAFTS / 2} media records]`);
-  line("to ready (ms)", med(start.empty, (r) => r.ready), med(start.huge, (r) => r.ready), "empty");
-  line("to the first painted editor (ms after spawn)", med(start.empty, (r) => r.marks.painted), med(start.huge, (r) => r.marks.painted), "empty");
-  line("to the list drawn (ms after spawn)", med(start.small, (r) => r.marks.notes ?? NaN), med(start.huge, (r) => r.marks.notes ?? NaN), "100 drafts");
-  line("idle PSS of the process tree (MiB)", med(start.empty, (r) => r.pssMiB), med(start.huge, (r) => r.pssMiB), "empty");
-  line("  of which the web process (MiB)", med(start.empty, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), med(start.huge, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), "empty");
-  line("PSS after both searches (MiB)", med(act.small, (r) => r.pssMiB), med(act.huge, (r) => r.pssMiB), "100 drafts");
+  if (!deleteOnly) {
+    console.log(`[1. start-up, median of ${runs}; ${HUGE_DRAFTS} drafts of ${DRAFT_BYTES / 1024} KB + ${HUGE_DRAFTS / 2} media records]`);
+    line("to ready (ms)", med(start.empty, (r) => r.ready), med(start.huge, (r) => r.ready), "empty");
+    line("to the first painted editor (ms after spawn)", med(start.empty, (r) => r.marks.painted), med(start.huge, (r) => r.marks.painted), "empty");
+    line("to the list drawn (ms after spawn)", med(start.small, (r) => r.marks.notes ?? NaN), med(start.huge, (r) => r.marks.notes ?? NaN), "100 drafts");
+    line("idle PSS of the process tree (MiB)", med(start.empty, (r) => r.pssMiB), med(start.huge, (r) => r.pssMiB), "empty");
+    line("  of which the web process (MiB)", med(start.empty, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), med(start.huge, (r) => (r.byName.WebKitWebProces ?? 0) / 1024), "empty");
+    line("PSS after both searches (MiB)", med(act.small, (r) => r.pssMiB), med(act.huge, (r) => r.pssMiB), "100 drafts");
 
-  for (const [mode, label, query] of [["filter", "filter", QUERY], ["digits", "full text", DIGITS_QUERY], ["fulltext", "full text", QUERY]]) {
-    console.log(`[2. sidebar search, ${label}: "${query}" typed key by key, against 100 drafts]`);
-    const keys = (list) => list.flatMap((r) => r[mode].busy);
-    line("main-thread CPU per key p95 (ms)", percentile(keys(act.small), 95), percentile(keys(act.huge), 95), "100 drafts");
-    line("main-thread CPU per key max (ms)", Math.max(...keys(act.small)), Math.max(...keys(act.huge)), "100 drafts");
-    line(`list shows "${QUERY_TITLE}" after the last key (ms, median)`, med(act.small, (r) => r[mode].shownAfter), med(act.huge, (r) => r[mode].shownAfter), "100 drafts");
-    if (process.env.BENCH_VERBOSE) console.log("    per key, huge: " + act.huge.map((r) => r[mode].busy.map(Math.round).join(" ")).join(" / "));
+    for (const [mode, label, query] of [["filter", "filter", QUERY], ["digits", "full text", DIGITS_QUERY], ["fulltext", "full text", QUERY]]) {
+      console.log(`[2. sidebar search, ${label}: "${query}" typed key by key, against 100 drafts]`);
+      const keys = (list) => list.flatMap((r) => r[mode].busy);
+      line("main-thread CPU per key p95 (ms)", percentile(keys(act.small), 95), percentile(keys(act.huge), 95), "100 drafts");
+      line("main-thread CPU per key max (ms)", Math.max(...keys(act.small)), Math.max(...keys(act.huge)), "100 drafts");
+      line(`list shows "${QUERY_TITLE}" after the last key (ms, median)`, med(act.small, (r) => r[mode].shownAfter), med(act.huge, (r) => r[mode].shownAfter), "100 drafts");
+      if (process.env.BENCH_VERBOSE) console.log("    per key, huge: " + act.huge.map((r) => r[mode].busy.map(Math.round).join(" ")).join(" / "));
+    }
   }
 
   console.log(`[3. deleting the newest note (it links a picture), median of ${runs}, against 100 drafts]`);

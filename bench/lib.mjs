@@ -57,3 +57,23 @@ export function webMainThread(app) {
 
 // Milliseconds of CPU time a thread has used, from its schedstat file.
 export const cpuMs = (statFile) => Number(fs.readFileSync(statFile, "utf8").split(" ")[0]) / 1e6;
+
+// Moves a seeded profile aside as its master copy; `restore()` puts a fresh
+// copy back at the seeded path (so that absolute paths in its records hold),
+// `remove()` deletes both.
+export function keepAsMaster(profile) {
+  const master = profile.root + ".master";
+  fs.renameSync(profile.root, master);
+  return {
+    restore() {
+      fs.rmSync(profile.root, { recursive: true, force: true });
+      // Sockets (the keyring's) belong to the processes of the seeding run.
+      fs.cpSync(master, profile.root, { recursive: true, filter: (p) => !fs.lstatSync(p).isSocket() });
+      return profile;
+    },
+    remove() {
+      fs.rmSync(profile.root, { recursive: true, force: true });
+      fs.rmSync(master, { recursive: true, force: true });
+    },
+  };
+}

@@ -19,9 +19,12 @@ export function tableRecords(app, table) {
   );
 }
 
-// All drafts as stored in the page's IndexedDB, newest first.
+// All drafts as stored in the page's IndexedDB, newest first, without the
+// list of media links the store keeps beside each (the page never reads it
+// back as part of a draft).
 export async function storedDrafts(app) {
-  return (await tableRecords(app, "drafts")).sort((a, b) => b.createdAt - a.createdAt);
+  const drafts = (await tableRecords(app, "drafts")).map(({ linkedMedia, linkScan, ...draft }) => draft);
+  return drafts.sort((a, b) => b.createdAt - a.createdAt);
 }
 
 // The editor's whole text.

@@ -5,6 +5,7 @@ import "./startup";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { db } from "./lib/db";
+import { indexDraftLinks } from "./lib/media/draftLinks";
 import { afterNextPaint } from "./lib/afterPaint";
 import { removeOrphanedMediaOfEarlierRuns } from "./lib/media";
 import { App } from "./App";
@@ -33,3 +34,9 @@ afterNextPaint(
         ),
       ),
 );
+
+// Drafts stored before their media links were indexed (draftLinks.ts) get
+// their lists in the background, a few at a time, after the start-up reads.
+const INDEX_AFTER_MS = 5000;
+const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 20));
+setTimeout(() => void indexDraftLinks(db, { pause }), INDEX_AFTER_MS);

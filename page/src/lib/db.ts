@@ -1,11 +1,14 @@
 // The page's IndexedDB database "kestrelpad": drafts and the three media tables.
 //
 // Dexie stores declared version n as IndexedDB version 10 × n, so the declared
-// versions 2 to 7 are 20 to 70 on disk. Every version repeats the full table
+// versions 2 to 8 are 20 to 80 on disk. Every version repeats the full table
 // list; an upgrade step runs only when an older database is opened. The steps
 // only clear media tables whose record format changed; drafts are never touched.
+// Version 8 indexes the media links of each draft (media/draftLinks.ts); drafts
+// stored before it get their lists from indexDraftLinks, not from an upgrade.
 
 import Dexie, { type DexieOptions, type Table } from "dexie";
+import { DRAFT_LINK_INDEXES, draftLinksMiddleware } from "./media/draftLinks";
 
 export const DB_NAME = "kestrelpad";
 
@@ -80,6 +83,11 @@ export class KestrelpadDB extends Dexie {
     this.version(7)
       .stores(all)
       .upgrade((tx) => tx.table("images").clear());
+    this.version(8).stores({
+      ...all,
+      drafts: `${DRAFTS_SCHEMA}, ${DRAFT_LINK_INDEXES}`,
+    });
+    this.use(draftLinksMiddleware);
   }
 }
 

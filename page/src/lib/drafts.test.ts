@@ -142,10 +142,10 @@ describe("schema upgrades", () => {
     old.close();
   }
 
-  it("creates a new database at IndexedDB version 70 with all four tables", async () => {
+  it("creates a new database at IndexedDB version 80 with all four tables", async () => {
     const database = new KestrelpadDB("kestrelpad", freshIdb());
     await database.open();
-    expect(database.backendDB().version).toBe(70);
+    expect(database.backendDB().version).toBe(80);
     expect(database.tables.map((t) => t.name).sort()).toEqual([
       "attachments",
       "drafts",
@@ -169,7 +169,7 @@ describe("schema upgrades", () => {
     );
     const database = new KestrelpadDB("kestrelpad", idb);
     await database.open();
-    expect(database.backendDB().version).toBe(70);
+    expect(database.backendDB().version).toBe(80);
     expect((await database.drafts.toArray()).map((d) => d.id)).toEqual([
       "draft_1",
       "draft_2",

@@ -571,4 +571,25 @@ describe("deleting media", () => {
     expect(await db.images.count()).toBe(0);
     expect(host.files.size).toBe(0);
   });
+
+  it("keeps what a draft stored around the link index links, and follows a draft's edits", async () => {
+    const { host, db, drafts, put } = await withDrafts();
+    for (const id of ["raw", "edited", "own"]) await put("images", id);
+    const body =
+      "![](localimage://raw) ![](localimage://edited) ![](localimage://own)";
+    await drafts.saveDraft(draft(body, "draft_1"));
+    // A draft written straight into IndexedDB, as before the index existed.
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.backendDB().transaction("drafts", "readwrite");
+      tx.objectStore("drafts").put(draft("![](localimage://raw)", "draft_2"));
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => reject(tx.error);
+    });
+    // A draft that linked a picture and no longer does.
+    await drafts.saveDraft(draft("![](localimage://edited)", "draft_3"));
+    await drafts.saveDraft(draft("picture removed", "draft_3"));
+    await drafts.deleteDraft(draft(body, "draft_1"));
+    expect(await db.images.toCollection().primaryKeys()).toEqual(["raw"]);
+    expect([...host.files.keys()]).toEqual(["/data/images/raw"]);
+  });
 });

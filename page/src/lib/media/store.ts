@@ -7,10 +7,11 @@ import {
   IMAGE_PREFIX,
   MEDIA_KINDS,
   TABLE_OF,
+  linkedId,
   mediaLink,
-  scanLinkedIds,
   type MediaKind,
 } from "./linkSchemes";
+import { bodyLinks, linksNamedByDrafts } from "./draftLinks";
 import { fetchBlobAsFile, parseDataUrl } from "./dataUrl";
 import { mimeFromFileName } from "./mime";
 
@@ -294,6 +295,8 @@ export function createMediaStore(deps: MediaStoreDeps) {
   /**
    * Removes the media a deleted note's body links to, except those another
    * stored draft still links to (text copied between notes shares its media).
+   * Which links other drafts name comes from the drafts' link index
+   * (draftLinks.ts), not from reading every body.
    *
    * deleteDraft starts the removal of the draft's record before calling this,
    * and IndexedDB runs a read over the drafts table only after every earlier
@@ -301,20 +304,16 @@ export function createMediaStore(deps: MediaStoreDeps) {
    * draft and whatever it finds is another note.
    */
   async function deleteLinkedMedia(body: string): Promise<void> {
-    const linked = MEDIA_KINDS.map((kind) => ({
-      kind,
-      ids: new Set(scanLinkedIds(kind, body)),
-    })).filter(({ ids }) => ids.size > 0);
-    if (linked.length === 0) return;
-    const others = await db.drafts.toArray();
+    const links = bodyLinks(body);
+    if (links.length === 0) return;
+    const named = await linksNamedByDrafts(db, links);
     const removals: Promise<void>[] = [];
-    for (const { kind, ids } of linked) {
-      const kept = new Set<string>();
-      for (const draft of others)
-        for (const id of scanLinkedIds(kind, draft.body ?? "")) kept.add(id);
-      for (const id of ids)
-        if (!kept.has(id)) removals.push(deleteMedia(kind, id));
-    }
+    for (const kind of MEDIA_KINDS)
+      for (const link of links) {
+        const id = linkedId(kind, link);
+        if (id !== null && !named.has(link))
+          removals.push(deleteMedia(kind, id));
+      }
     await Promise.all(removals);
   }
 
