@@ -49,9 +49,10 @@ test-e2e: host
 bench: all
 	bash bench/run.sh
 
-# The long fault runs: 200 kills while typing (KP_KILL_ROUNDS, KP_KILL_SEED).
+# The long fault runs: 200 kills while typing, and 200 while a package is
+# imported or pictures are downloaded (KP_KILL_ROUNDS, KP_KILL_SEED).
 faults: host
-	KP_KILL_ROUNDS=$${KP_KILL_ROUNDS:-200} KP_E2E_TIMEOUT_MS=14400000 bash scripts/run-e2e.sh e2e/kills.test.mjs
+	KP_KILL_ROUNDS=$${KP_KILL_ROUNDS:-200} KP_E2E_TIMEOUT_MS=14400000 bash scripts/run-e2e.sh e2e/kills.test.mjs e2e/kills_media.test.mjs
 
 # `make install PREFIX=…` (and DESTDIR=… for staging): the executable, desktop
 # entry, icons and metainfo. `make deb`: kestrelpad_<version>_<arch>.deb in DEBDIR.
