@@ -11,16 +11,11 @@ import { spawn, spawnSync } from "node:child_process";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { track, killGroup } from "./lib/processes.mjs";
+import { seededRandom } from "./lib/seededRandom.mjs";
 import { editorText, storedDrafts } from "./lib/page.mjs";
 
 const ROUNDS = Number(process.env.KP_KILL_ROUNDS ?? 4);
-let seed = Number(process.env.KP_KILL_SEED ?? Date.now() % 100000);
-const firstSeed = seed;
-// A small generator of its own, so that a seed repeats a run.
-function random() {
-  seed = (seed * 1103515245 + 12345) % 2147483648;
-  return seed / 2147483648;
-}
+const { random, firstSeed } = seededRandom();
 
 const KEY_DELAY_MS = 40;
 const WRITE_SLACK_MS = 1000;

@@ -16,19 +16,14 @@ import path from "node:path";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp, makeProfile, sleep, until } from "./lib/app.mjs";
 import { killGroup } from "./lib/processes.mjs";
+import { seededRandom } from "./lib/seededRandom.mjs";
 import { editorText, putRecords, tableRecords } from "./lib/page.mjs";
 import { chooseFileMenuItem, dialogScript, makeNotePackage } from "./lib/fileMenu.mjs";
 import { startServer } from "./lib/servers.mjs";
 import { xclipOwns } from "./lib/clipboard.mjs";
 
 const ROUNDS = Number(process.env.KP_KILL_ROUNDS ?? 4);
-let seed = Number(process.env.KP_KILL_SEED ?? Date.now() % 100000);
-const firstSeed = seed;
-// A small generator of its own, so that a seed repeats a run.
-function random() {
-  seed = (seed * 1103515245 + 12345) % 2147483648;
-  return seed / 2147483648;
-}
+const { random, firstSeed } = seededRandom();
 
 // A PNG signature and header, then bytes that differ from picture to picture
 // (so that any mix or cut of two files is seen).
