@@ -22,9 +22,11 @@ export const mediaStore = createMediaStore({
 /**
  * Removes the media files a killed run stored without their records (see
  * orphans.ts). Run once, after the store opened; a failure is only logged.
- * The mark "kp:orphans-checked" tells the start-up benchmark when it ended.
+ * The marks "kp:orphans-start" and "kp:orphans-checked" tell the start-up
+ * benchmarks when it ran.
  */
 export async function removeOrphanedMediaOfEarlierRuns(): Promise<void> {
+  performance.mark("kp:orphans-start");
   try {
     await removeOrphanedMedia({ db, invoke });
   } catch (error) {
