@@ -39,12 +39,8 @@ export function exportEntry(
  */
 export async function buildExportEntries(
   links: readonly MediaLink[],
-  tables: Pick<MediaTables, "read">,
+  tables: Pick<MediaTables, "readAll">,
 ): Promise<MediaExportItem[]> {
-  const entries: MediaExportItem[] = [];
-  for (const link of links) {
-    const entry = exportEntry(link, await tables.read(link.kind, link.id));
-    if (entry) entries.push(entry);
-  }
-  return entries;
+  const records = await tables.readAll(links);
+  return links.flatMap((link, i) => exportEntry(link, records[i]) ?? []);
 }

@@ -150,9 +150,9 @@ describe("exporting a note package", () => {
     body = "![x](localimage://a)";
     const slowTables: MediaTables = {
       ...tables,
-      async read(kind, id) {
+      async readAll(media) {
         body += "\ntyped while looking up";
-        return tables.read(kind, id);
+        return tables.readAll(media);
       },
     };
     answer("/tmp/x.zip");
@@ -318,34 +318,25 @@ describe("importing a note package", () => {
     expect(showOpenedText).toHaveBeenCalledWith("", "package");
   });
 
-  it("keeps the records written before a failing write, removes the files no record names, leaves the note alone and says why", async () => {
-    const failing: MediaTables = {
-      ...tables,
-      async write(kind, rec) {
-        if (rec.id === "a1") throw new Error("quota exceeded");
-        await tables.write(kind, rec);
-      },
-    };
+  it("stores no record when one cannot be written, removes every imported file, leaves the note alone and says why", async () => {
+    // The third record's write fails inside the transaction that wrote the first two.
+    vi.spyOn(database.attachments, "put").mockImplementation(() => {
+      throw new Error("quota exceeded");
+    });
+    await database.images.put(
+      record("i2", { path: "/old/copy", name: "old.jpg" }),
+    );
     answer({ content: "text", media: items });
-    await createFileMenuFlows(handlers, {
-      ...deps,
-      media: failing,
-    }).importPackage();
-    expect((await database.images.toArray()).map((r) => r.id)).toEqual([
-      "i1",
-      "i2",
+    await flows().importPackage();
+    // What was stored before the import stays as it was.
+    expect(await database.images.toArray()).toEqual([
+      record("i2", { path: "/old/copy", name: "old.jpg" }),
     ]);
-    expect(await database.attachments.count()).toBe(0);
+    expect(await database.videos.count()).toBe(0);
     const removed = host.mock.calls
       .filter(([name]) => name === "delete_local_file")
       .map(([, args]) => (args as { path: string }).path);
-    expect(removed).toEqual([
-      "/m/attachments/_3",
-      "/m/attachments/r_4.pdf",
-      "/m/videos/_5",
-      "/m/videos/walk_6.webm",
-      "/m/images/a_7.mp3",
-    ]);
+    expect(removed).toEqual(items.flatMap((i) => (i.path ? [i.path] : [])));
     expect(showOpenedText).not.toHaveBeenCalled();
     expect(deps.logError).toHaveBeenCalledWith(
       "导入笔记压缩包失败",

@@ -2,7 +2,12 @@
 
 import type { MediaRecord } from "../db";
 import { fallbackName } from "./exportEntries";
-import type { ImportedMediaItem, MediaKind, MediaTables } from "./types";
+import type {
+  ImportedMediaItem,
+  MediaEntry,
+  MediaKind,
+  MediaTables,
+} from "./types";
 
 const DEFAULT_TYPE: Record<Exclude<MediaKind, "video">, string> = {
   image: "image/png",
@@ -35,35 +40,33 @@ export function importRecord(
 
 /** What registering an import left behind. */
 export interface Registration {
-  /** Files of the import that no record names: skipped entries, and all after a failed write. */
+  /** Files of the import that no record names: skipped entries, and all of them after a failed write. */
   unregistered: string[];
-  /** The failed write's error; the records written before it stay. */
+  /** The failed write's error; no record of the import was stored then. */
   failure: { error: unknown } | null;
 }
 
 /**
- * Writes the records one after another, replacing any with the same id. A
- * failing write stops here: the records written so far stay.
+ * Writes the records together, replacing any with the same id: all of them
+ * are stored, or none when one write fails.
  */
 export async function registerImportedMedia(
   items: readonly ImportedMediaItem[],
-  tables: Pick<MediaTables, "write">,
+  tables: Pick<MediaTables, "writeAll">,
   now: () => number = Date.now,
 ): Promise<Registration> {
-  const unregistered: string[] = [];
-  for (const [i, item] of items.entries()) {
+  const entries: MediaEntry[] = [];
+  const skipped: string[] = [];
+  for (const item of items) {
     const entry = importRecord(item, now());
-    if (!entry) {
-      if (item.path) unregistered.push(item.path);
-      continue;
-    }
-    try {
-      await tables.write(entry.kind, entry.record);
-    } catch (error) {
-      for (const rest of items.slice(i))
-        if (rest.path) unregistered.push(rest.path);
-      return { unregistered, failure: { error } };
-    }
+    if (entry) entries.push(entry);
+    else if (item.path) skipped.push(item.path);
   }
-  return { unregistered, failure: null };
+  try {
+    await tables.writeAll(entries);
+  } catch (error) {
+    const all = items.flatMap((item) => (item.path ? [item.path] : []));
+    return { unregistered: all, failure: { error } };
+  }
+  return { unregistered: skipped, failure: null };
 }

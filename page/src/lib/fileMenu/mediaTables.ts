@@ -7,10 +7,22 @@ import { TABLE_OF } from "../media/linkSchemes";
 import type { MediaTables } from "./types";
 
 export function mediaTables(database: KestrelpadDB = defaultDb): MediaTables {
+  const all = [database.images, database.attachments, database.videos];
   return {
-    read: (kind, id) => database[TABLE_OF[kind]].get(id),
-    async write(kind, record) {
-      await database[TABLE_OF[kind]].put(record);
+    readAll: (media) =>
+      database.transaction("r", all, () =>
+        Promise.all(
+          media.map(({ kind, id }) => database[TABLE_OF[kind]].get(id)),
+        ),
+      ),
+    async writeAll(entries) {
+      await database.transaction("rw", all, () =>
+        Promise.all(
+          entries.map(({ kind, record }) =>
+            database[TABLE_OF[kind]].put(record),
+          ),
+        ),
+      );
     },
   };
 }

@@ -37,8 +37,22 @@ export interface ImportedPackage {
   media: ImportedMediaItem[];
 }
 
-/** Read and write access to the three media tables, by kind. */
+/** A record of one of the three media tables. */
+export interface MediaEntry {
+  kind: MediaKind;
+  record: MediaRecord;
+}
+
+/**
+ * Read and write access to the three media tables, by kind. Each call is one
+ * transaction, so that a note of a thousand pictures does not wait for a
+ * thousand of them one after the other.
+ */
 export interface MediaTables {
-  read(kind: MediaKind, id: string): Promise<MediaRecord | undefined>;
-  write(kind: MediaKind, record: MediaRecord): Promise<void>;
+  /** The record of each medium in the order asked, undefined where there is none. */
+  readAll(
+    media: readonly { kind: MediaKind; id: string }[],
+  ): Promise<(MediaRecord | undefined)[]>;
+  /** Stores every record (replacing any with the same id), or none when one fails. */
+  writeAll(entries: readonly MediaEntry[]): Promise<void>;
 }
