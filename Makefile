@@ -5,7 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
 
-.PHONY: all deps page host run test test-host test-page test-e2e bench fuzz faults format clean middleware install deb
+.PHONY: all deps page host run test test-host test-page test-e2e bench bench-big fuzz faults format clean middleware install deb
 
 all: host
 
@@ -48,6 +48,10 @@ test-e2e: host
 
 bench: all
 	bash bench/run.sh
+
+# Export and import of a note with 2 GB of videos, memory against a 20 MB package (needs ~9 GB free).
+bench-big: all
+	KP_BENCH_MEDIA=videos KP_BENCH_MEDIA_MB=2048 KP_PACKAGE_BENCH=$(BUILD)/package_bench bash bench/note_package_bench.sh
 
 # The long fault runs: 200 kills while typing, and 200 while a package is
 # imported or pictures are downloaded (KP_KILL_ROUNDS, KP_KILL_SEED).
