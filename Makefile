@@ -49,9 +49,11 @@ test-e2e: host
 bench: all
 	bash bench/run.sh
 
-# Export and import of a note with 2 GB of videos, memory against a 20 MB package (needs ~9 GB free).
+# Export and import of a note with 2 GB of videos, memory against a 20 MB package (needs ~9 GB free):
+# the package commands alone, then the real program through its File menu.
 bench-big: all
 	KP_BENCH_MEDIA=videos KP_BENCH_MEDIA_MB=2048 KP_PACKAGE_BENCH=$(BUILD)/package_bench bash bench/note_package_bench.sh
+	KP_BUILD_DIR=$(BUILD) KP_BENCH_MEDIA_MB=2048 node bench/big_package_app.mjs
 
 # The long fault runs: 200 kills while typing, and 200 while a package is
 # imported or pictures are downloaded (KP_KILL_ROUNDS, KP_KILL_SEED).

@@ -23,7 +23,8 @@ import { execFileSync } from "node:child_process";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, makeProfile, sleep } from "../e2e/lib/app.mjs";
 import { putRecords, seedDrafts } from "../e2e/lib/page.mjs";
-import { chooseFileMenuItem, dialogScript } from "../e2e/lib/fileMenu.mjs";
+import { dialogScript } from "../e2e/lib/fileMenu.mjs";
+import { watchPage, fileMenu } from "./file_menu.mjs";
 import { median, fmt, processTree, pssKiB, keepAsMaster } from "./lib.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 3);
@@ -182,51 +183,6 @@ const drawn = (app) =>
     { timeout: 300000 },
   );
 
-// Records when each toast first shows, and when each host command was sent
-// and answered (its last call).
-function watchToasts(app) {
-  return app.exec(() => {
-    window.__ipc = {};
-    const original = window.fetch;
-    window.fetch = async (...args) => {
-      const url = String(args[0]);
-      const command = url.includes("/ipc/") ? url.split("/ipc/")[1] : null;
-      const sentAt = performance.now();
-      const response = await original(...args);
-      if (command) window.__ipc[command] = { sentAt, answeredAt: performance.now() };
-      return response;
-    };
-    window.__toastAt = {};
-    const seen = () => {
-      for (const el of document.querySelectorAll('[role="status"]'))
-        if (el.textContent && !(el.textContent in window.__toastAt)) window.__toastAt[el.textContent] = performance.now();
-    };
-    new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
-}
-
-// Chooses a File menu item with real clicks; the time from the item's click to
-// the toast, split at the host command's call and answer.
-async function fileMenu(app, label, command, toast) {
-  // The menu's button and then its item are clicked: the last click counts.
-  await app.exec(() => {
-    window.__menuClickAt = null;
-    window.__stampClick ??= () => (window.__menuClickAt = performance.now());
-    document.addEventListener("click", window.__stampClick, { capture: true });
-  });
-  await chooseFileMenuItem(app, label);
-  return app.waitFor(
-    (t, c) => {
-      const at = window.__toastAt[t];
-      const ipc = window.__ipc[c];
-      if (at === undefined || !ipc) return null;
-      const click = window.__menuClickAt;
-      return { ms: at - click, before: ipc.sentAt - click, host: ipc.answeredAt - ipc.sentAt, after: at - ipc.answeredAt };
-    },
-    { args: [toast, command], timeout: 600000 },
-  );
-}
-
 async function run(display, store) {
   const profile = store.restore();
   const zip = path.join(profile.root, `package_${store.count}.zip`);
@@ -235,7 +191,7 @@ async function run(display, store) {
   try {
     const title = noteTitle(store.count);
     await app.waitFor((t) => [...document.querySelectorAll(".kp-note-title")].some((e) => e.textContent === t), { args: [title], timeout: 60000 });
-    await watchToasts(app);
+    await watchPage(app);
     await app.click("button[title='预览']");
     await app.waitFor(() => document.querySelector(".kp-preview-scroll"), { timeout: 60000 });
 
