@@ -1,30 +1,38 @@
 import type { Element, ElementContent, Root } from "hast";
 import type { Components } from "hast-util-to-jsx-runtime";
 import {
-  Fragment,
-  createContext,
   memo,
-  useContext,
+  useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
+  useRef,
   useState,
+  type CSSProperties,
 } from "react";
 import type { TableRunTree } from "../../lib/markdown/previewDocument";
+import {
+  columnLayout,
+  columnSamples,
+  mergeSamples,
+  sampleTable,
+  type ColumnLayout,
+  type ColumnSample,
+} from "../../lib/preview/tableColumns";
 import { toReact } from "./toReact";
 
 // A long table or paragraph comes in runs of lines, each parsed on its own
-// (see `blockRuns`). It is drawn as one element: the first run's table with
-// its header, whose body holds the rows of every run, or one paragraph
-// holding the lines of every run with a line break between runs. Each run's
-// content is converted to elements on its own and kept while the run's tree
-// is the same, so an edit rebuilds one run only.
-
-const RUNS_SLOT = "kp-block-runs";
-
-const RunsContext = createContext<{
-  runs: TableRunTree[];
-  renderers: Partial<Components>;
-}>({ runs: [], renderers: {} });
+// (see `blockRuns`). Each run is drawn in a box of its own, so that an edit
+// converts, styles and lays out one run, not the whole block:
+// - a table becomes one table per run, all with the same fixed column widths
+//   so that they line up as one (the first holds the header);
+// - a paragraph becomes one block per run inside the paragraph (every line
+//   ending in a paragraph is a line break, so a run ending where its box ends
+//   looks the same).
+// A run's box is laid out and painted only near the visible part of the
+// preview (`content-visibility: auto`), with an estimated height until then.
+// Each run's content is converted to elements on its own and kept while the
+// run's tree is the same.
 
 function childElement(
   parent: { children: (ElementContent | Root["children"][number])[] },
@@ -46,54 +54,6 @@ function runContent(tree: Root): ElementContent[] {
   );
 }
 
-const shells = new WeakMap<Root, Root>();
-
-/** The first run's tree with its table body, or its paragraph's content, replaced by the slot for the runs. */
-function shellOf(tree: Root): Root {
-  let shell = shells.get(tree);
-  const paragraph = childElement(tree, "p");
-  if (!shell && paragraph) {
-    shell = {
-      type: "root",
-      children: [{ ...paragraph, children: [slotElement()] }],
-    };
-    shells.set(tree, shell);
-  }
-  if (!shell) {
-    const table = childElement(tree, "table");
-    const slot = slotElement();
-    const body: Element = {
-      type: "element",
-      tagName: "tbody",
-      properties: {},
-      children: [slot],
-    };
-    shell = {
-      type: "root",
-      children: table
-        ? [
-            {
-              ...table,
-              children: [
-                ...table.children.filter(
-                  (child) =>
-                    !(child.type === "element" && child.tagName === "tbody"),
-                ),
-                body,
-              ],
-            },
-          ]
-        : [],
-    };
-    shells.set(tree, shell);
-  }
-  return shell;
-}
-
-function slotElement(): Element {
-  return { type: "element", tagName: RUNS_SLOT, properties: {}, children: [] };
-}
-
 const RunContent = memo(function RunContent({
   tree,
   renderers,
@@ -107,35 +67,195 @@ const RunContent = memo(function RunContent({
 /** Runs drawn in the first frame, and added in each frame after it. */
 const RUNS_PER_FRAME = 4;
 
-function RunsSlot() {
-  const { runs, renderers } = useContext(RunsContext);
-  // A block shown for the first time (a pasted table) is drawn a few runs a
-  // frame, so the window keeps answering while thousands of rows come in.
-  // Later edits find every run drawn.
+/**
+ * How many of `total` runs to draw: a block shown for the first time (a
+ * pasted table) is drawn a few runs a frame, so the window keeps answering
+ * while thousands of rows come in. Later edits find every run drawn.
+ */
+function useDrawnCount(total: number): number {
   const [drawn, setDrawn] = useState(RUNS_PER_FRAME);
   useEffect(() => {
-    if (drawn >= runs.length) return;
+    if (drawn >= total) return;
     const frame = requestAnimationFrame(() =>
       setDrawn((n) => n + RUNS_PER_FRAME),
     );
     return () => cancelAnimationFrame(frame);
-  }, [drawn, runs.length]);
-  // The line break between two runs of a paragraph (a table's rows need none).
-  const between = childElement(runs[0].tree, "p") !== undefined;
+  }, [drawn, total]);
+  return drawn;
+}
+
+/** A run's box: laid out only near the view, `lines` lines tall (estimated) until then. */
+function runBoxStyle(lines: number, lineEm: number): CSSProperties {
+  return { containIntrinsicSize: `auto ${Math.round(lines * lineEm)}em` };
+}
+
+/** Estimated height of a table row and of a paragraph line, in em. */
+const ROW_EM = 2.5;
+const LINE_EM = 1.75;
+
+const RunTable = memo(function RunTable({
+  tree,
+  head,
+  layout,
+  renderers,
+}: {
+  tree: Root;
+  head: JSX.Element | null;
+  layout: ColumnLayout | null;
+  renderers: Partial<Components>;
+}) {
   return (
-    <>
+    <table>
+      <colgroup>
+        {layout?.widths.map((width, i) => (
+          <col key={i} style={{ width }} />
+        ))}
+      </colgroup>
+      {head}
+      <tbody>
+        <RunContent tree={tree} renderers={renderers} />
+      </tbody>
+    </table>
+  );
+});
+
+const sameLayout = (a: ColumnLayout | null, b: ColumnLayout) =>
+  a !== null &&
+  a.width === b.width &&
+  a.widths.length === b.widths.length &&
+  a.widths.every((width, i) => width === b.widths[i]);
+
+/**
+ * The runs' column widths: the browser lays out a small hidden table of the
+ * header and each column's sample cells as it would the whole table, and
+ * its columns' widths are read before the runs are painted, again whenever
+ * the samples or the preview's width change.
+ */
+function useMeasuredLayout(sample: Root, renderers: Partial<Components>) {
+  const box = useRef<HTMLDivElement>(null);
+  const [layout, setLayout] = useState<ColumnLayout | null>(null);
+  const measure = useCallback(() => {
+    const wrap = box.current;
+    const row = wrap?.querySelector("tr");
+    if (!wrap || !row) return;
+    const widths = [...row.children].map(
+      (cell) => cell.getBoundingClientRect().width,
+    );
+    // Nothing to read while the preview is hidden; it is read again when shown.
+    if (widths.every((width) => width === 0)) return;
+    const next = columnLayout(widths, wrap.clientWidth);
+    setLayout((old) => (sameLayout(old, next) ? old : next));
+  }, []);
+  useLayoutEffect(measure, [measure, sample]);
+  useEffect(() => {
+    const wrap = box.current;
+    if (!wrap || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() => measure());
+    observer.observe(wrap);
+    return () => observer.disconnect();
+  }, [measure]);
+  const view = useMemo(
+    () => (
+      <div ref={box} className="kp-md-table-sample" aria-hidden="true">
+        {toReact(sample, renderers)}
+      </div>
+    ),
+    [sample, renderers],
+  );
+  return { layout, view };
+}
+
+function TableRuns({
+  runs,
+  renderers,
+}: {
+  runs: TableRunTree[];
+  renderers: Partial<Components>;
+}) {
+  const first = runs[0].tree;
+  const thead = childElement(childElement(first, "table") ?? first, "thead");
+  const head = useMemo(
+    () =>
+      thead ? toReact({ type: "root", children: [thead] }, renderers) : null,
+    [thead, renderers],
+  );
+  const samples = mergeSamples(runs.map((run) => columnSamples(run.tree)));
+  // A new sample table only when a column's sample cells changed.
+  const kept = useRef<{
+    thead?: Element;
+    samples: ColumnSample[];
+    table: Root;
+  } | null>(null);
+  const last = kept.current;
+  if (
+    !last ||
+    last.thead !== thead ||
+    last.samples.length !== samples.length ||
+    samples.some(
+      (s, i) =>
+        s.widest !== last.samples[i].widest ||
+        s.longestWord !== last.samples[i].longestWord,
+    )
+  )
+    kept.current = { thead, samples, table: sampleTable(thead, samples) };
+  const sample = kept.current!.table;
+  const { layout, view } = useMeasuredLayout(sample, renderers);
+  const drawn = useDrawnCount(runs.length);
+  return (
+    <div className="kp-md-table-wrap kp-md-table-runs">
+      {view}
       {runs.slice(0, drawn).map((run, i) => (
-        <Fragment key={run.key}>
-          {between && i > 0 && (
-            <>
-              <br />
-              {"\n"}
-            </>
-          )}
-          <RunContent tree={run.tree} renderers={renderers} />
-        </Fragment>
+        <div
+          key={run.key}
+          className="kp-md-run"
+          // The box takes the table's width: a run's box clips what
+          // overflows it, and the wrap around the runs scrolls sideways.
+          style={{
+            ...runBoxStyle(runContent(run.tree).length, ROW_EM),
+            width: layout?.width,
+          }}
+        >
+          <RunTable
+            tree={run.tree}
+            head={i === 0 ? head : null}
+            layout={layout}
+            renderers={renderers}
+          />
+        </div>
       ))}
-    </>
+    </div>
+  );
+}
+
+/** Number of lines in a run of a paragraph: its line breaks, plus one. */
+function paragraphLines(tree: Root): number {
+  return (
+    runContent(tree).filter(
+      (child) => child.type === "element" && child.tagName === "br",
+    ).length + 1
+  );
+}
+
+function ParagraphRuns({
+  runs,
+  renderers,
+}: {
+  runs: TableRunTree[];
+  renderers: Partial<Components>;
+}) {
+  const drawn = useDrawnCount(runs.length);
+  return (
+    <p>
+      {runs.slice(0, drawn).map((run) => (
+        <span
+          key={run.key}
+          className="kp-md-run"
+          style={runBoxStyle(paragraphLines(run.tree), LINE_EM)}
+        >
+          <RunContent tree={run.tree} renderers={renderers} />
+        </span>
+      ))}
+    </p>
   );
 }
 
@@ -146,15 +266,9 @@ export function BlockRuns({
   runs: TableRunTree[];
   renderers: Partial<Components>;
 }) {
-  const first = runs[0].tree;
-  const shell = useMemo(
-    () =>
-      toReact(shellOf(first), {
-        ...renderers,
-        [RUNS_SLOT]: RunsSlot,
-      } as Partial<Components>),
-    [first, renderers],
+  return childElement(runs[0].tree, "p") ? (
+    <ParagraphRuns runs={runs} renderers={renderers} />
+  ) : (
+    <TableRuns runs={runs} renderers={renderers} />
   );
-  const value = useMemo(() => ({ runs, renderers }), [runs, renderers]);
-  return <RunsContext.Provider value={value}>{shell}</RunsContext.Provider>;
 }

@@ -318,7 +318,7 @@ describe("MarkdownPreview", () => {
     expect(container.querySelector(".kp-md-table-wrap table")).not.toBeNull();
   });
 
-  it("draws a long table as one table with every row, and shows an edit in it", async () => {
+  it("draws a long table as tables of runs that share one header and the same columns, and shows an edit in it", async () => {
     const body = (edit: number) =>
       "| n | v |\n|:-:|--:|\n" +
       Array.from(
@@ -327,7 +327,7 @@ describe("MarkdownPreview", () => {
       ).join("\n");
     const view = await renderPreview({ body: body(-1) });
     const firstCells = () =>
-      Array.from(view.container.querySelectorAll("tbody tr")).map(
+      Array.from(view.container.querySelectorAll(".kp-md-run tbody tr")).map(
         (row) => row.firstElementChild!.textContent,
       );
     // Drawn a few runs a frame: every row once the last frame is drawn.
@@ -336,17 +336,56 @@ describe("MarkdownPreview", () => {
         Array.from({ length: 1000 }, (_, i) => String(i)),
       ),
     );
-    expect(view.container.querySelectorAll("table")).toHaveLength(1);
-    expect(view.container.querySelectorAll("thead tr")).toHaveLength(1);
+    expect(view.container.querySelectorAll(".kp-md-table-runs")).toHaveLength(
+      1,
+    );
+    const tables = Array.from(
+      view.container.querySelectorAll(".kp-md-run table"),
+    );
+    expect(tables.length).toBeGreaterThan(1);
+    const widths = (table: Element) =>
+      Array.from(table.querySelectorAll("col")).map(
+        (col) => (col as HTMLElement).style.width,
+      );
+    for (const table of tables)
+      expect(widths(table)).toEqual(widths(tables[0]));
+    expect(view.container.querySelectorAll(".kp-md-run thead tr")).toHaveLength(
+      1,
+    );
+    expect(tables[0].querySelector("thead")).not.toBeNull();
     const cell = view.container.querySelector("tbody td") as HTMLElement;
     expect(cell.style.textAlign).toBe("center");
     view.rerender(<MarkdownPreview darkMode={false} body={body(700)} />);
     await waitFor(() =>
       expect(
-        view.container.querySelectorAll("tbody tr")[700].textContent,
+        view.container.querySelectorAll(".kp-md-run tbody tr")[700].textContent,
       ).toContain("v700 edited"),
     );
     expect(firstCells()).toHaveLength(1000);
+    // Only the edited run's table was replaced; the others kept their rows.
+    expect(view.container.querySelectorAll(".kp-md-run table")[0]).toBe(
+      tables[0],
+    );
+  }, 30_000);
+
+  it("draws a long paragraph as one paragraph of runs, every line in order", async () => {
+    const lines = Array.from(
+      { length: 600 },
+      (_, i) => `line ${i} with **bold ${i}**`,
+    );
+    const view = await renderPreview({ body: lines.join("\n") });
+    await waitFor(() =>
+      expect(view.container.querySelectorAll("strong")).toHaveLength(600),
+    );
+    expect(view.container.querySelectorAll("p")).toHaveLength(1);
+    const text = (view.container.querySelector("p") as HTMLElement)
+      .textContent!;
+    let at = -1;
+    for (let i = 0; i < 600; i++) {
+      const next = text.indexOf(`line ${i} with bold ${i}`, at + 1);
+      expect(next).toBeGreaterThan(at);
+      at = next;
+    }
   }, 30_000);
 
   it("renders strikethrough and autolinks", async () => {

@@ -1,0 +1,125 @@
+import { describe, expect, it } from "vitest";
+import type { Element, Root } from "hast";
+import {
+  columnLayout,
+  columnSamples,
+  mergeSamples,
+  sampleTable,
+  textUnits,
+} from "./tableColumns";
+
+const cell = (tagName: "th" | "td", text: string): Element => ({
+  type: "element",
+  tagName,
+  properties: {},
+  children: [
+    {
+      type: "element",
+      tagName: "strong",
+      properties: {},
+      children: [{ type: "text", value: text }],
+    },
+  ],
+});
+
+const row = (tagName: "th" | "td", texts: string[]): Element => ({
+  type: "element",
+  tagName: "tr",
+  properties: {},
+  children: texts.flatMap((text) => [
+    { type: "text" as const, value: "\n" },
+    cell(tagName, text),
+  ]),
+});
+
+function tableTree(head: string[], body: string[][]): Root {
+  const section = (tagName: string, rows: Element[]): Element => ({
+    type: "element",
+    tagName,
+    properties: {},
+    children: rows,
+  });
+  return {
+    type: "root",
+    children: [
+      {
+        type: "element",
+        tagName: "table",
+        properties: {},
+        children: [
+          section("thead", [row("th", head)]),
+          section(
+            "tbody",
+            body.map((texts) => row("td", texts)),
+          ),
+        ],
+      },
+    ],
+  };
+}
+
+const cellText = (cell: Element) =>
+  ((cell.children[0] as Element).children[0] as { value: string }).value;
+
+describe("table column widths", () => {
+  it.each([
+    ["abc", 3],
+    ["渗流量", 6],
+    ["Ｆ１", 4],
+    ["a😀", 3],
+    ["", 0],
+  ])("counts %j as %i units", (text, units) => {
+    expect(textUnits(text)).toBe(units);
+  });
+
+  it("samples each column's widest cell and the cell with its longest word, over runs, inside inline elements", () => {
+    const first = tableTree(
+      ["No.", "Description"],
+      [
+        ["1", "a b c d e f g h i j k l m n"],
+        ["12345", "supercalifragilistic"],
+        ["3"],
+      ],
+    );
+    const second = tableTree(["No.", "Description"], [["123456789", "x"]]);
+    const one = columnSamples(first);
+    expect(columnSamples(first)).toBe(one);
+    expect(
+      one.map((s) => [cellText(s.widest), cellText(s.longestWord)]),
+    ).toEqual([
+      ["12345", "12345"],
+      ["a b c d e f g h i j k l m n", "supercalifragilistic"],
+    ]);
+    const merged = mergeSamples([one, columnSamples(second)]);
+    expect(merged.map((s) => cellText(s.widest))).toEqual([
+      "123456789",
+      "a b c d e f g h i j k l m n",
+    ]);
+    // The header is not sampled: the sample table carries it whole.
+    const table = sampleTable(
+      (first.children[0] as Element).children[0] as Element,
+      merged,
+    );
+    const [head, body] = (table.children[0] as Element).children as Element[];
+    expect(head.tagName).toBe("thead");
+    expect(body.children).toHaveLength(2);
+    // Ids (a footnote call's) are not repeated in the hidden sample.
+    const withId = tableTree(["a"], [["x"]]);
+    const cell = ((withId.children[0] as Element).children[1] as Element)
+      .children[0] as Element;
+    ((cell.children[1] as Element).children[0] as Element).properties.id =
+      "fnref-1";
+    const copy = sampleTable(undefined, columnSamples(withId));
+    expect(JSON.stringify(copy)).not.toContain("fnref-1");
+    expect(JSON.stringify(copy)).toContain('"x"');
+  });
+
+  it("shares out the width while the table fits, and keeps the pixels when it does not", () => {
+    const fits = columnLayout([100, 300, 100], 600);
+    expect(fits).toEqual({ widths: ["20%", "60%", "20%"], width: "100%" });
+    expect(columnLayout([400.4, 500.4], 600)).toEqual({
+      widths: ["400px", "500px"],
+      width: "900px",
+    });
+  });
+});

@@ -1,0 +1,185 @@
+// A long table is drawn as one table per run of rows (so that an edit lays
+// out one run, not thousands of rows). The runs' tables must line up as one:
+// they all take the same fixed column widths. Those are what the browser's
+// own table layout gives a small sample table: the header and, for each
+// column, the cell with the most text (what the column would like to be) and
+// the cell with the longest word (what it cannot be narrower than).
+
+import type { Element, ElementContent, Root, RootContent } from "hast";
+
+/** Whether a code point is drawn about twice as wide as a Latin letter (CJK, Hangul, full-width forms, emoji). */
+function isWide(code: number): boolean {
+  return (
+    (code >= 0x1100 && code <= 0x115f) ||
+    (code >= 0x2e80 && code <= 0xa4cf) ||
+    (code >= 0xac00 && code <= 0xd7a3) ||
+    (code >= 0xf900 && code <= 0xfaff) ||
+    (code >= 0xfe30 && code <= 0xfe4f) ||
+    (code >= 0xff00 && code <= 0xff60) ||
+    (code >= 0xffe0 && code <= 0xffe6) ||
+    (code >= 0x1f300 && code <= 0x1faff) ||
+    code >= 0x20000
+  );
+}
+
+/** Width of a text in units of half an em: wide characters count two. */
+export function textUnits(text: string): number {
+  let units = 0;
+  for (const char of text) units += isWide(char.codePointAt(0)!) ? 2 : 1;
+  return units;
+}
+
+function textOf(node: ElementContent | RootContent): string {
+  if (node.type === "text") return node.value;
+  if (node.type === "element") return node.children.map(textOf).join("");
+  return "";
+}
+
+/** The two cells of a column that decide its width. */
+export interface ColumnSample {
+  widest: Element;
+  widestUnits: number;
+  longestWord: Element;
+  wordUnits: number;
+}
+
+function longestWordUnits(text: string): number {
+  let longest = 0;
+  for (const word of text.split(/\s+/))
+    longest = Math.max(longest, textUnits(word));
+  return longest;
+}
+
+const sampled = new WeakMap<Root, ColumnSample[]>();
+
+/**
+ * Each column's sample cells among the body rows of the table in `tree` (a
+ * run's tree). Kept per tree, so an edit samples the run it changed only.
+ */
+export function columnSamples(tree: Root): ColumnSample[] {
+  let samples = sampled.get(tree);
+  if (samples) return samples;
+  samples = [];
+  for (const top of tree.children) {
+    if (top.type !== "element" || top.tagName !== "table") continue;
+    for (const section of top.children) {
+      if (section.type !== "element" || section.tagName !== "tbody") continue;
+      for (const row of section.children) {
+        if (row.type !== "element" || row.tagName !== "tr") continue;
+        let column = 0;
+        for (const cell of row.children) {
+          if (cell.type !== "element") continue;
+          const text = textOf(cell);
+          const units = textUnits(text);
+          const word = longestWordUnits(text);
+          const old = samples[column];
+          samples[column] = {
+            ...(old && old.widestUnits >= units
+              ? old
+              : { widest: cell, widestUnits: units }),
+            ...(old && old.wordUnits >= word
+              ? { longestWord: old.longestWord, wordUnits: old.wordUnits }
+              : { longestWord: cell, wordUnits: word }),
+          } as ColumnSample;
+          column++;
+        }
+      }
+    }
+  }
+  sampled.set(tree, samples);
+  return samples;
+}
+
+/** The sample cells of each column over several runs. */
+export function mergeSamples(perRun: ColumnSample[][]): ColumnSample[] {
+  const merged: ColumnSample[] = [];
+  for (const samples of perRun)
+    samples.forEach((sample, i) => {
+      const old = merged[i];
+      if (!old) {
+        merged[i] = sample;
+        return;
+      }
+      const widest = sample.widestUnits > old.widestUnits ? sample : old;
+      const word = sample.wordUnits > old.wordUnits ? sample : old;
+      merged[i] =
+        widest === word
+          ? widest
+          : {
+              widest: widest.widest,
+              widestUnits: widest.widestUnits,
+              longestWord: word.longestWord,
+              wordUnits: word.wordUnits,
+            };
+    });
+  return merged;
+}
+
+const element = (tagName: string, children: ElementContent[]): Element => ({
+  type: "element",
+  tagName,
+  properties: {},
+  children,
+});
+
+/** A copy of a cell without `id` attributes (a footnote call's), which the drawn table holds already. */
+function withoutIds(node: ElementContent): ElementContent {
+  if (node.type !== "element") return node;
+  const { id: _id, ...properties } = node.properties;
+  return { ...node, properties, children: node.children.map(withoutIds) };
+}
+
+/** A table of `head` (the table's header) and two rows: the widest cells, and the cells with the longest words. */
+export function sampleTable(
+  head: Element | undefined,
+  samples: ColumnSample[],
+): Root {
+  const body = element("tbody", [
+    element(
+      "tr",
+      samples.map((sample) => withoutIds(sample.widest)),
+    ),
+    element(
+      "tr",
+      samples.map((sample) => withoutIds(sample.longestWord)),
+    ),
+  ]);
+  return {
+    type: "root",
+    children: [element("table", head ? [head, body] : [body])],
+  };
+}
+
+export interface ColumnLayout {
+  /** Each column's width ("12.5%" while the table fits, else "120px"). */
+  widths: string[];
+  /** The table's width ("100%" while it fits, else in pixels). */
+  width: string;
+}
+
+/**
+ * The runs' column widths from the widths (in pixels) the browser gave the
+ * sample table's columns in a preview `available` pixels wide: shares of the
+ * whole while the table fits, so it follows the preview's width, or the
+ * pixels themselves when it does not, and the table scrolls sideways.
+ */
+export function columnLayout(
+  measured: number[],
+  available: number,
+): ColumnLayout {
+  const total = measured.reduce((a, b) => a + b, 0);
+  if (total <= available + 1 || total === 0)
+    return {
+      widths: measured.map(
+        (w) => `${Math.round((w / (total || 1)) * 1000) / 10}%`,
+      ),
+      width: "100%",
+    };
+  // Whole pixels, and a table exactly as wide as its columns: fixed layout
+  // would share any difference out, and differently for each run's table.
+  const pixels = measured.map((w) => Math.round(w));
+  return {
+    widths: pixels.map((w) => `${w}px`),
+    width: `${pixels.reduce((a, b) => a + b, 0)}px`,
+  };
+}
