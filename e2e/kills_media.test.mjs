@@ -149,7 +149,19 @@ async function pasteSlowPictures(app, n) {
 }
 
 test(`${ROUNDS} kills while a package is imported or pictures are downloaded leave no partial or unrecorded media file`, async () => {
-  const figures = { rounds: 0, imports: 0, downloads: 0, partialSwept: 0, unrecordedRemoved: 0, maxFiles: 0 };
+  // partialSwept: temporary files a kill left (the host removes them at start);
+  // unrecordedRemoved: whole files of the killed round that no record named
+  // (the page removes them); replacedRemoved: files of an earlier import whose
+  // records a later import of the same package replaced.
+  const figures = {
+    rounds: 0,
+    imports: 0,
+    downloads: 0,
+    partialSwept: 0,
+    unrecordedRemoved: 0,
+    replacedRemoved: 0,
+    maxFiles: 0,
+  };
 
   // One picture stored and recorded before the rounds: the store is not empty
   // (a store without any record removes nothing, see the page's orphans.ts).
@@ -174,7 +186,8 @@ test(`${ROUNDS} kills while a package is imported or pictures are downloaded lea
     }
   }
 
-  let before = { files: [], partial: [] };
+  let before = { files: [], partial: [], written: [] };
+  let roundStartedAt = 0;
   for (let n = 1; n <= ROUNDS + 1; n++) {
     const app = await launchApp({
       display: display.display,
@@ -187,12 +200,14 @@ test(`${ROUNDS} kills while a package is imported or pictures are downloaded lea
       // and files without records (removed by the page soon after).
       figures.partialSwept += before.partial.length;
       const count = await checkMedia(app, n - 1);
-      figures.unrecordedRemoved += before.files.filter((f) => !fs.existsSync(f)).length;
+      for (const { file, writtenAt } of before.written)
+        if (!fs.existsSync(file)) figures[writtenAt >= roundStartedAt ? "unrecordedRemoved" : "replacedRemoved"]++;
       figures.maxFiles = Math.max(figures.maxFiles, count);
       if (n > ROUNDS) break;
       if (n % 10 === 0) console.log(`after ${n - 1} kills:`, JSON.stringify(figures));
 
       let delay;
+      roundStartedAt = Date.now();
       if (n % 2 === 1) {
         figures.imports++;
         await chooseFileMenuItem(app, "从压缩包导入");
@@ -206,6 +221,7 @@ test(`${ROUNDS} kills while a package is imported or pictures are downloaded lea
       killGroup(app.child, "SIGKILL");
       await app.exited(10000);
       before = mediaFolders();
+      before.written = before.files.map((file) => ({ file, writtenAt: fs.statSync(file).mtimeMs }));
       figures.rounds++;
     } finally {
       owner?.stop();
