@@ -203,6 +203,12 @@ const blockReport = (name, r, ref) => {
   );
 };
 
+/** What shows that the preview has drawn all of a note: its number of table rows, and the last link text. */
+const drawnAll = (body) => ({
+  rows: (body.match(/^\|/gm) ?? []).length - (body.match(/^\|[-:| ]+\|$/gm) ?? []).length,
+  text: (body.match(/\[[^\]]+\]\(/g) ?? ["[("]).pop().slice(1, -2),
+});
+
 async function hugeBlocks(app) {
   const notes = [
     { title: "5 KB note", body: "# 5 KB note\n\n" + mixedNote(5 * 1024), table: false },
@@ -234,13 +240,22 @@ async function hugeBlocks(app) {
       });
       if (preview) {
         if (!(await app.exec(() => !!document.querySelector(".kp-preview-scroll")))) await app.click('[aria-label="预览"]');
+        // Typing starts once the preview has drawn the whole note (a long
+        // block is drawn a few runs a frame when first shown): the first
+        // drawing is the paste part's measure, not a keystroke's.
         await app.waitFor(
-          (title) => {
+          (title, { rows, text }) => {
             const body = document.querySelector(".markdown-body[data-complete=true]");
-            return body && body.textContent.includes(title);
+            return (
+              body &&
+              body.textContent.includes(title) &&
+              body.textContent.includes(text) &&
+              body.querySelectorAll("tr").length - body.querySelectorAll(".kp-md-table-sample tr").length >= rows
+            );
           },
-          { args: [note.title], timeout: 120000, interval: 250 },
+          { args: [note.title, drawnAll(note.body)], timeout: 120000, interval: 250 },
         );
+        await sleep(1000);
       }
       const r = await typeWords(app, statFile, { table: note.table, preview, round });
       round += 2;
