@@ -50,9 +50,11 @@ async function measure(display, mb) {
   try {
     fs.mkdirSync(profile.videos, { recursive: true });
     const records = [];
+    const bytes = Math.floor((mb * 1048576) / VIDEOS);
+    if (!(bytes > 0)) throw new Error(`no videos of ${mb} MB`);
     for (let i = 0; i < VIDEOS; i++) {
       const file = path.join(profile.videos, `坝基渗流_${i}_${1765000000000000000 + i}.mp4`);
-      execFileSync("sh", ["-c", 'head -c "$1" /dev/urandom >"$2"', "_", String(Math.floor((mb << 20) / VIDEOS)), file]);
+      execFileSync("sh", ["-c", 'head -c "$1" /dev/urandom >"$2"', "_", String(bytes), file]);
       records.push({ id: `vid_${i}`, path: file, name: `坝基渗流_${i}.mp4`, size: fs.statSync(file).size, createdAt: 1765000000000 + i });
     }
     const app = await launchApp({ display, profile, env: { KESTRELPAD_DIALOG_SCRIPT: dialogScript(profile.root, [zip, zip]) } });
