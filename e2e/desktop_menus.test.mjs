@@ -9,6 +9,7 @@ import { launchApp, makeProfile, sleep } from "./lib/app.mjs";
 import { installStubOpener } from "./lib/desktop.mjs";
 import { xclipOwns } from "./lib/clipboard.mjs";
 import { editorText, typeInEditor } from "./lib/page.mjs";
+import { pageOriginOnScreen } from "./lib/window.mjs";
 
 let display;
 let app;
@@ -38,25 +39,11 @@ after(async () => {
   await display?.stop();
 });
 
-// Where the page's top-left corner lies on the X screen, read from a real
-// pointer move over the page (the window manager's frame is not guessed).
+// Where the page's top-left corner lies on the X screen (the window stays put).
 let pageOrigin = null;
 async function pageOnScreen() {
-  if (pageOrigin) return pageOrigin;
-  await app.exec(() => {
-    window.__pointer = null;
-    addEventListener("mousemove", (e) => (window.__pointer = [e.screenX - e.clientX, e.screenY - e.clientY]));
-  });
-  const geometry = app.xdotool("getwindowgeometry", "--shell", app.windowId());
-  const x = Number(geometry.match(/^X=(\d+)/m)[1]);
-  const y = Number(geometry.match(/^Y=(\d+)/m)[1]);
-  for (let i = 0; i < 100 && !pageOrigin; i++) {
-    app.xdotool("mousemove", "--sync", String(x + 300 + (i % 2)), String(y + 300));
-    pageOrigin = await app.exec(() => window.__pointer);
-    if (!pageOrigin) await sleep(50);
-  }
-  assert.ok(pageOrigin, "the page never saw the pointer");
-  return pageOrigin;
+  pageOrigin ??= await pageOriginOnScreen(app);
+  return [pageOrigin.x, pageOrigin.y];
 }
 
 // The point on the X screen inside the element `selector`, `dx` pixels from its left edge.

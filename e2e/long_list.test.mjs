@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { startDisplay } from "./lib/display.mjs";
 import { launchApp } from "./lib/app.mjs";
 import { editorText, seedDrafts } from "./lib/page.mjs";
+import { movePointerToPage } from "./lib/window.mjs";
 
 const DRAFTS = 400;
 let display;
@@ -29,18 +30,11 @@ test("the oldest of 400 drafts is reached with the mouse wheel and opened", asyn
     args: [DRAFTS],
     timeout: 20000,
   });
-  // Where the page's origin lies on the screen, measured by moving the pointer over it.
-  await app.exec(() => {
-    window.__pointer = null;
-    window.addEventListener("mousemove", (e) => (window.__pointer = { x: e.clientX, y: e.clientY }), { once: true });
-  });
-  app.xdotool("mousemove", "--sync", "700", "500");
-  const pointer = await app.waitFor(() => window.__pointer);
   const list = await app.exec(() => {
     const r = document.querySelector(".kp-notes-list").parentElement.getBoundingClientRect();
     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + Math.min(r.height / 2, 200)) };
   });
-  app.xdotool("mousemove", "--sync", String(700 - pointer.x + list.x), String(500 - pointer.y + list.y));
+  await movePointerToPage(app, list.x, list.y);
 
   // Wheel down, as a user does, until the oldest entry shows in the sidebar.
   const oldestShown = () =>

@@ -14,6 +14,7 @@ import { track, killGroup } from "./lib/processes.mjs";
 import { startServer } from "./lib/servers.mjs";
 import { editorText, setEditorText, tableRecords, watchToasts, waitForToast as waitForAToast } from "./lib/page.mjs";
 import { clipboardOffers, xclipOwns as ownClipboard } from "./lib/clipboard.mjs";
+import { movePointerToPage } from "./lib/window.mjs";
 
 let display;
 let app;
@@ -245,23 +246,11 @@ test("the editor's context-menu Paste takes a screenshot the same way", async ()
   await clearToasts();
   await setEditor("");
   const text = await withOwner(await xclipOwns("image/png", PNG), async () => {
-    // The editor's top-left corner on the screen, found by moving the pointer over the page.
-    await app.exec(() => {
-      window.__pointer = null;
-      window.addEventListener("mousemove", (e) => (window.__pointer = { x: e.clientX, y: e.clientY }), { once: true });
-    });
-    app.xdotool("mousemove", "--sync", "700", "500");
-    const pointer = await app.waitFor(() => window.__pointer);
     const box = await app.exec(() => {
       const r = document.querySelector(".cm-content").getBoundingClientRect();
       return { x: r.left + 30, y: r.top + 10 };
     });
-    app.xdotool(
-      "mousemove",
-      "--sync",
-      String(Math.round(700 - pointer.x + box.x)),
-      String(Math.round(500 - pointer.y + box.y)),
-    );
+    await movePointerToPage(app, box.x, box.y);
     const windows = appWindows();
     app.xdotool("click", "3");
     // The menu is a window of its own; once it is shown it has the keyboard.

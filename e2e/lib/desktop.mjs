@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { track, killGroup } from "./processes.mjs";
 import { toolsDir, sleep, until } from "./app.mjs";
+import { pageOriginOnScreen } from "./window.mjs";
 
 const schemes = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto"];
 const fileTypes = ["image/png", "image/jpeg", "application/pdf", "text/plain", "video/mp4", "inode/directory",
@@ -65,14 +66,8 @@ export async function dropFilesOnPage(app, files, target) {
     const box = document.querySelector(".cm-content").getBoundingClientRect();
     return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + Math.min(box.height, 200) / 2) };
   });
-  // Where the page's origin lies on the screen, measured by moving the pointer over it.
-  await app.exec(() => {
-    window.__pointer = null;
-    window.addEventListener("mousemove", (e) => (window.__pointer = { x: e.clientX, y: e.clientY }), { once: true });
-  });
-  app.xdotool("mousemove", "--sync", "700", "500");
-  const pointer = await app.waitFor(() => window.__pointer);
-  const screen = { x: 700 - pointer.x + target.x, y: 500 - pointer.y + target.y };
+  const origin = await pageOriginOnScreen(app);
+  const screen = { x: origin.x + target.x, y: origin.y + target.y };
   const source = await startDragSource(app.display, files);
   try {
     app.xdotool("search", "--sync", "--onlyvisible", "--name", "kp-drag-source");
