@@ -431,7 +431,8 @@ test("deleting a note removes its media but keeps what another note links", asyn
     await other.click(`.kp-notes-list > li:nth-child(${index}) .kp-note-delete`);
     await other.waitFor(() => document.querySelector(".btn-danger"));
     await other.click(".btn-danger");
-    for (let i = 0; i < 50 && fs.existsSync(ownImage); i++) await sleep(100);
+    // The note's media go one after the other: wait for both.
+    for (let i = 0; i < 100 && (fs.existsSync(ownImage) || fs.existsSync(ownFile)); i++) await sleep(100);
 
     assert.equal(fs.existsSync(ownImage), false, "the note's own picture is deleted");
     assert.equal(fs.existsSync(ownFile), false, "the note's own attachment is deleted");
