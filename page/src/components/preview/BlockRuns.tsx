@@ -9,6 +9,7 @@ import {
   useRef,
   useState,
   type CSSProperties,
+  type RefObject,
 } from "react";
 import type { TableRunTree } from "../../lib/markdown/previewDocument";
 import {
@@ -84,14 +85,57 @@ function useDrawnCount(total: number): number {
   return drawn;
 }
 
-/** A run's box: laid out only near the view, `lines` lines tall (estimated) until then. */
+/**
+ * A run's box: laid out only near the view, and until then as tall as its
+ * `lines` lines are estimated to be: the height per line measured on a run
+ * that was laid out (the `--kp-run-line` property of the block), or
+ * `lineEm` before any was.
+ */
 function runBoxStyle(lines: number, lineEm: number): CSSProperties {
-  return { containIntrinsicSize: `auto ${Math.round(lines * lineEm)}em` };
+  return {
+    containIntrinsicSize: `auto calc(var(${LINE_PROPERTY}, ${lineEm}em) * ${lines})`,
+  };
 }
 
 /** Estimated height of a table row and of a paragraph line, in em. */
 const ROW_EM = 2.5;
 const LINE_EM = 1.75;
+const LINE_PROPERTY = "--kp-run-line";
+
+/**
+ * Keeps the block's estimated height per line at what the runs that are
+ * laid out measure, so that runs far from the view stand in at about their real
+ * height and the page does not jump when they are drawn while scrolling up.
+ */
+function useLineEstimate(
+  block: RefObject<HTMLElement | null>,
+  lines: (index: number) => number,
+  deps: unknown[],
+) {
+  useLayoutEffect(() => {
+    const boxes = block.current?.querySelectorAll<HTMLElement>(
+      ":scope > .kp-md-run",
+    );
+    if (!boxes) return;
+    let height = 0;
+    let count = 0;
+    boxes.forEach((box, i) => {
+      const content = box.firstElementChild;
+      // A box skipped by `content-visibility` only shows its estimate.
+      if (content?.checkVisibility?.({ contentVisibilityAuto: true })) {
+        height += box.offsetHeight;
+        count += lines(i);
+      }
+    });
+    // In whole pixels: the estimate (and the height of every box not laid
+    // out) then changes only now and then while the runs are edited.
+    if (height > 0)
+      block.current!.style.setProperty(
+        LINE_PROPERTY,
+        `${Math.round(height / count)}px`,
+      );
+  }, deps);
+}
 
 const RunTable = memo(function RunTable({
   tree,
@@ -201,8 +245,14 @@ function TableRuns({
   const sample = kept.current!.table;
   const { layout, view } = useMeasuredLayout(sample, renderers);
   const drawn = useDrawnCount(runs.length);
+  const block = useRef<HTMLDivElement>(null);
+  useLineEstimate(
+    block,
+    (i) => runContent(runs[i].tree).length + (i === 0 ? 1 : 0),
+    [runs, drawn, layout],
+  );
   return (
-    <div className="kp-md-table-wrap kp-md-table-runs">
+    <div ref={block} className="kp-md-table-wrap kp-md-table-runs">
       {view}
       {runs.slice(0, drawn).map((run, i) => (
         <div
@@ -244,8 +294,10 @@ function ParagraphRuns({
   renderers: Partial<Components>;
 }) {
   const drawn = useDrawnCount(runs.length);
+  const block = useRef<HTMLParagraphElement>(null);
+  useLineEstimate(block, (i) => paragraphLines(runs[i].tree), [runs, drawn]);
   return (
-    <p>
+    <p ref={block}>
       {runs.slice(0, drawn).map((run) => (
         <span
           key={run.key}
