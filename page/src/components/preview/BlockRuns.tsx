@@ -13,12 +13,13 @@ import {
 } from "react";
 import type { TableRunTree } from "../../lib/markdown/previewDocument";
 import {
+  closeLayout,
   columnLayout,
   columnSamples,
   mergeSamples,
   sampleTable,
   type ColumnLayout,
-  type ColumnSample,
+  samplesKey,
 } from "../../lib/preview/tableColumns";
 import { toReact } from "./toReact";
 
@@ -163,12 +164,6 @@ const RunTable = memo(function RunTable({
   );
 });
 
-const sameLayout = (a: ColumnLayout | null, b: ColumnLayout) =>
-  a !== null &&
-  a.width === b.width &&
-  a.widths.length === b.widths.length &&
-  a.widths.every((width, i) => width === b.widths[i]);
-
 /**
  * The runs' column widths: the browser lays out a small hidden table of the
  * header and each column's sample cells as it would the whole table, and
@@ -188,7 +183,7 @@ function useMeasuredLayout(sample: Root, renderers: Partial<Components>) {
     // Nothing to read while the preview is hidden; it is read again when shown.
     if (widths.every((width) => width === 0)) return;
     const next = columnLayout(widths, wrap.clientWidth);
-    setLayout((old) => (sameLayout(old, next) ? old : next));
+    setLayout((old) => (closeLayout(old, next) ? old : next));
   }, []);
   useLayoutEffect(measure, [measure, sample]);
   useEffect(() => {
@@ -224,24 +219,13 @@ function TableRuns({
     [thead, renderers],
   );
   const samples = mergeSamples(runs.map((run) => columnSamples(run.tree)));
-  // A new sample table only when a column's sample cells changed.
-  const kept = useRef<{
-    thead?: Element;
-    samples: ColumnSample[];
-    table: Root;
-  } | null>(null);
-  const last = kept.current;
-  if (
-    !last ||
-    last.thead !== thead ||
-    last.samples.length !== samples.length ||
-    samples.some(
-      (s, i) =>
-        s.widest !== last.samples[i].widest ||
-        s.longestWord !== last.samples[i].longestWord,
-    )
-  )
-    kept.current = { thead, samples, table: sampleTable(thead, samples) };
+  // A new sample table only when a column's sample cells changed enough.
+  const kept = useRef<{ thead?: Element; key: string; table: Root } | null>(
+    null,
+  );
+  const key = samplesKey(samples);
+  if (!kept.current || kept.current.thead !== thead || kept.current.key !== key)
+    kept.current = { thead, key, table: sampleTable(thead, samples) };
   const sample = kept.current!.table;
   const { layout, view } = useMeasuredLayout(sample, renderers);
   const drawn = useDrawnCount(runs.length);

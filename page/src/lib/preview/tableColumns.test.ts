@@ -1,10 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { Element, Root } from "hast";
 import {
+  closeLayout,
   columnLayout,
   columnSamples,
   mergeSamples,
   sampleTable,
+  samplesKey,
   textUnits,
 } from "./tableColumns";
 
@@ -112,6 +114,32 @@ describe("table column widths", () => {
     const copy = sampleTable(undefined, columnSamples(withId));
     expect(JSON.stringify(copy)).not.toContain("fnref-1");
     expect(JSON.stringify(copy)).toContain('"x"');
+  });
+
+  it("measures again only now and then while a cell grows by one letter at a time", () => {
+    const keys = new Set<string>();
+    for (let typed = 0; typed <= 60; typed++) {
+      const tree = tableTree(["a", "b"], [["12", "复测" + "x".repeat(typed)]]);
+      keys.add(samplesKey(columnSamples(tree)));
+    }
+    expect(keys.size).toBeGreaterThan(3);
+    expect(keys.size).toBeLessThanOrEqual(15);
+  });
+
+  it.each([
+    ["a change too small to see", ["20%", "80%"], ["20.9%", "79.1%"], true],
+    ["a column a few points wider", ["20%", "80%"], ["23%", "77%"], false],
+    ["a few pixels", ["400px", "500px"], ["405px", "498px"], true],
+    ["a wider column in pixels", ["400px", "500px"], ["400px", "530px"], false],
+    ["shares against pixels", ["40%", "60%"], ["400px", "600px"], false],
+    ["another number of columns", ["50%", "50%"], ["30%", "30%", "40%"], false],
+  ])("keeps the old widths for %s: %j → %j is %s", (_, old, next, kept) => {
+    const layout = (widths: string[]) => ({
+      widths,
+      width: widths[0].endsWith("%") ? "100%" : "900px",
+    });
+    expect(closeLayout(layout(old), layout(next))).toBe(kept);
+    expect(closeLayout(null, layout(next))).toBe(false);
   });
 
   it("shares out the width while the table fits, and keeps the pixels when it does not", () => {

@@ -122,6 +122,23 @@ const element = (tagName: string, children: ElementContent[]): Element => ({
   children,
 });
 
+/** Steps of a quarter more: a cell's units tell its column's width to within this. */
+const STEP = Math.log(1.25);
+const step = (units: number) =>
+  units <= 3 ? 0 : Math.ceil(Math.log(units / 3) / STEP);
+
+/**
+ * What the sample table's measure depends on, coarsely: each column's
+ * widest cell and longest word, in steps of a quarter. While it stays the
+ * same the widths measured last still hold (typing in the widest cell does
+ * not measure again at every key).
+ */
+export function samplesKey(samples: ColumnSample[]): string {
+  return samples
+    .map((sample) => `${step(sample.widestUnits)}.${step(sample.wordUnits)}`)
+    .join(" ");
+}
+
 /** A copy of a cell without `id` attributes (a footnote call's), which the drawn table holds already. */
 function withoutIds(node: ElementContent): ElementContent {
   if (node.type !== "element") return node;
@@ -182,4 +199,29 @@ export function columnLayout(
     widths: pixels.map((w) => `${w}px`),
     width: `${pixels.reduce((a, b) => a + b, 0)}px`,
   };
+}
+
+/** Percentage points, or pixels, by which a column may be off before the runs take new widths. */
+const PERCENT_SLACK = 1.5;
+const PIXEL_SLACK = 12;
+
+/**
+ * Whether the runs may keep `old` where `next` was measured: the same kind
+ * of widths, none off by more than a little. Typing in a column's widest
+ * cell then changes the widths of every run's table only now and then, not
+ * at every key, and the difference is too small to see.
+ */
+export function closeLayout(
+  old: ColumnLayout | null,
+  next: ColumnLayout,
+): boolean {
+  if (!old || old.widths.length !== next.widths.length) return false;
+  const inPixels = next.width !== "100%";
+  if ((old.width !== "100%") !== inPixels) return false;
+  const slack = inPixels ? PIXEL_SLACK : PERCENT_SLACK;
+  return old.widths.every(
+    (width, i) =>
+      Math.abs(Number.parseFloat(width) - Number.parseFloat(next.widths[i])) <
+      slack,
+  );
 }
