@@ -10,6 +10,9 @@
 //  c. a 100 MB picture downloaded from a loopback HTTP server
 //     (import_url_image, what pasted HTML with a web picture runs) against
 //     `curl -o`.
+// The app syncs each stored file to disk before giving it its name (so that
+// a file a record names is whole after a power cut too); b and c are also
+// given against the tool followed by `sync FILE`, which does the same.
 // The app's times are taken in the page, around the call, so WebDriver's own
 // round trip is not counted. Dirty pages are flushed (`sync`) before every
 // timed run, so no run pays for the writes of the one before.
@@ -206,6 +209,7 @@ try {
   let dropRssMax = 0;
   const dropped = [];
   const cps = [];
+  const cpSyncs = [];
   for (let i = 0; i <= runs; i++) {
     const sampler = setInterval(
       () => (dropRssMax = Math.max(dropRssMax, memory(pid).rss)),
@@ -220,9 +224,17 @@ try {
     takeStored(profile.attachments, sourceHash, "dropped file");
     const c = await timed("cp", [source, copied]);
     fs.rmSync(copied);
+    const cs = await timed("sh", [
+      "-c",
+      'cp "$0" "$1" && sync "$1"',
+      source,
+      copied,
+    ]);
+    fs.rmSync(copied);
     if (i === 0) continue;
     dropped.push(ms);
     cps.push(c);
+    cpSyncs.push(cs);
   }
   const dropMemoryAfter = memory(pid);
   fs.rmSync(source);
@@ -231,6 +243,13 @@ try {
     dropped,
     cps,
     "cp",
+    GOALS.drop,
+  );
+  line(
+    "  the same against cp + sync of the copy",
+    dropped,
+    cpSyncs,
+    "cp + sync",
     GOALS.drop,
   );
   console.log(
@@ -256,6 +275,7 @@ try {
   const downloadMemoryBefore = memory(pid);
   const downloaded = [];
   const curled = [];
+  const curlSyncs = [];
   for (let i = 0; i <= runs; i++) {
     const ms = await timedInPage(
       app,
@@ -265,9 +285,17 @@ try {
     takeStored(profile.images, pictureHash, "downloaded picture");
     const c = await timed("curl", ["-s", "-f", "-o", pictureOut, url(`c${i}`)]);
     fs.rmSync(pictureOut);
+    const cs = await timed("sh", [
+      "-c",
+      'curl -s -f -o "$0" "$1" && sync "$0"',
+      pictureOut,
+      url(`s${i}`),
+    ]);
+    fs.rmSync(pictureOut);
     if (i === 0) continue;
     downloaded.push(ms);
     curled.push(c);
+    curlSyncs.push(cs);
   }
   const downloadMemoryAfter = memory(pid);
 
@@ -276,6 +304,13 @@ try {
     downloaded,
     curled,
     "curl -o",
+    GOALS.download,
+  );
+  line(
+    "  the same against curl -o + sync of the file",
+    downloaded,
+    curlSyncs,
+    "curl + sync",
     GOALS.download,
   );
   console.log(
