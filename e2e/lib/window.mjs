@@ -22,9 +22,17 @@ export async function pageOriginOnScreen(app) {
       once: true,
     });
   });
-  const geometry = app.xdotool("getwindowgeometry", "--shell", app.windowId());
-  const x = Number(geometry.match(/^X=(\d+)/m)[1]);
-  const y = Number(geometry.match(/^Y=(\d+)/m)[1]);
+  // Somewhere inside the window: 300 px in from its corner when the window
+  // manager tells where that is, else the middle of the screen.
+  let x = 400;
+  let y = 200;
+  try {
+    const geometry = app.xdotool("getwindowgeometry", "--shell", app.windowId());
+    x = Math.max(0, Number(geometry.match(/^X=(-?\d+)/m)[1]));
+    y = Math.max(0, Number(geometry.match(/^Y=(-?\d+)/m)[1]));
+  } catch {
+    // The window's place is not known: the middle of the screen lies on it.
+  }
   for (let i = 0; i < 100; i++) {
     app.xdotool("mousemove", "--sync", String(x + 300 + (i % 2)), String(y + 300));
     const origin = await app.exec(() => window.__pageOrigin);
