@@ -115,6 +115,13 @@ Status syncDirectory(const std::filesystem::path& dir) {
   return success();
 }
 
+Status syncFileSystemOf(const std::filesystem::path& dir) {
+  FileHandle folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return Failure{osError(errno)};
+  if (::syncfs(folder.get()) != 0 && errno != EROFS) return Failure{osError(errno)};
+  return success();
+}
+
 Outcome<FileIdentity> fileIdentity(const FileHandle& file) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return Failure{osError(errno)};

@@ -74,6 +74,10 @@ Status syncFile(int fd);
 // Waits until the names created or removed in `dir` are on the disk.
 Status syncDirectory(const std::filesystem::path& dir);
 
+// Puts everything written to the file system that holds `dir` on the disk, in
+// one call: the content of many new files at the cost of one sync.
+Status syncFileSystemOf(const std::filesystem::path& dir);
+
 // What tells one file from another, and its size now.
 struct FileIdentity {
   std::uint64_t device = 0;

@@ -85,16 +85,27 @@ Outcome<NewMediaFile> NewMediaFile::create(Platform& platform, const fs::path& d
 }
 
 Outcome<fs::path> NewMediaFile::commit(bool syncFolder) {
+  if (temp_.empty()) return Failure{"the file was already stored"};
+  // The content reaches the disk before the name does: a record may hold the
+  // name as soon as this returns, and must never find an empty file after a
+  // power cut.
+  if (auto synced = syncFile(file_.get()); !synced) {
+    discard();
+    return Failure{synced.error()};
+  }
+  if (auto closed = file_.close(); !closed) {
+    discard();
+    return Failure{closed.error()};
+  }
+  return name(syncFolder);
+}
+
+Outcome<fs::path> NewMediaFile::name(bool syncFolder) {
   auto fail = [this](std::string cause) -> Outcome<fs::path> {
     discard();
     return Failure{std::move(cause)};
   };
   if (temp_.empty()) return Failure{"the file was already stored"};
-  // The content reaches the disk before the name does: a record may hold the
-  // name as soon as this returns, and must never find an empty file after a
-  // power cut.
-  if (auto synced = syncFile(file_.get()); !synced) return fail(synced.error());
-  if (auto closed = file_.close(); !closed) return fail(closed.error());
   std::int64_t nanos = platform_->nowNanos();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     fs::path path = dir_ / timestampedName(name_, nanos);
@@ -112,6 +123,42 @@ Outcome<fs::path> NewMediaFile::commit(bool syncFolder) {
     nanos = std::max(platform_->nowNanos(), nanos + 1);
   }
   return fail("no free file name for " + timestampedName(name_, nanos));
+}
+
+Status NewMediaFiles::add(NewMediaFile file) {
+  if (file.temp_.empty()) return Failure{"the file was already stored"};
+  // Closed now, so that a batch of a thousand files holds no descriptors; a
+  // failed close is a write the system could not finish.
+  if (auto closed = file.file_.close(); !closed) return Failure{closed.error()};
+  files_.push_back(std::move(file));
+  return success();
+}
+
+Outcome<std::vector<fs::path>> NewMediaFiles::commitAll() {
+  std::vector<fs::path> stored;
+  auto fail = [&](std::string cause) -> Outcome<std::vector<fs::path>> {
+    for (const auto& path : stored) (void)removeFile(path);
+    files_.clear();  // removes the temporary files not yet named
+    return Failure{std::move(cause)};
+  };
+  std::vector<fs::path> dirs;
+  for (const auto& file : files_)
+    if (std::find(dirs.begin(), dirs.end(), file.dir_) == dirs.end()) dirs.push_back(file.dir_);
+  // The media folders lie on one file system as a rule; one sync per folder's
+  // file system covers every file of the batch.
+  for (const auto& dir : dirs)
+    if (auto synced = syncFileSystemOf(dir); !synced) return fail(synced.error());
+  stored.reserve(files_.size());
+  for (auto& file : files_) {
+    auto path = file.name(/*syncFolder=*/false);
+    if (!path) return fail(path.error());
+    stored.push_back(std::move(*path));
+  }
+  files_.clear();
+  // The names reach the disk too (a folder that cannot be synced costs only
+  // that guarantee).
+  for (const auto& dir : dirs) (void)syncDirectory(dir);
+  return stored;
 }
 
 Outcome<fs::path> storeNewFile(Platform& platform, const fs::path& dir, std::string_view name,

@@ -56,6 +56,10 @@ class NewMediaFile {
   Outcome<std::filesystem::path> commit(bool syncFolder = true);
 
  private:
+  friend class NewMediaFiles;
+  // Gives the closed, synced file its stored name; on failure it is removed.
+  Outcome<std::filesystem::path> name(bool syncFolder);
+
   NewMediaFile(Platform& platform, std::filesystem::path dir, std::string name,
                std::filesystem::path temp, FileHandle file);
   void discard();
@@ -65,6 +69,26 @@ class NewMediaFile {
   std::string name_;
   std::filesystem::path temp_;  // empty once committed or removed
   FileHandle file_;
+};
+
+// Media files written one after another and named together, for a package
+// import of many files. Their content reaches the disk with one sync of the
+// file system instead of one per file (a thousand syncs cost seconds, one
+// costs what the data takes), and only then does each take its stored name.
+// Files not committed are removed when the batch goes.
+class NewMediaFiles {
+ public:
+  // Takes a file whose content is written completely; it is closed now.
+  Status add(NewMediaFile file);
+
+  // Puts the content of every file on the disk, then names each as
+  // NewMediaFile::commit does, and syncs their folders once each. Answers
+  // the stored paths in the order the files were added. On failure nothing
+  // of the batch is left: names already given are removed again.
+  Outcome<std::vector<std::filesystem::path>> commitAll();
+
+ private:
+  std::vector<NewMediaFile> files_;
 };
 
 // Writes `bytes` to a new media file in `dir` named after `name`. A failed

@@ -32,13 +32,13 @@ class WrittenFiles {
   bool kept_ = false;
 };
 
-// Streams one entry into a new file of `dir`. Answers the new path, nullopt when
-// the entry turned out unreadable (nothing is kept then), or the cause of a
-// failed write. The folder's new names are synced by the caller, once for all.
-Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
-                                                         const std::filesystem::path& dir,
-                                                         const std::string& name,
-                                                         PackageEntryStream& entry) {
+// Streams one entry into a new file of `dir`, not yet named: answers the file,
+// nullopt when the entry turned out unreadable (nothing is kept then), or the
+// cause of a failed write.
+Outcome<std::optional<NewMediaFile>> writeEntry(Platform& platform,
+                                                const std::filesystem::path& dir,
+                                                const std::string& name,
+                                                PackageEntryStream& entry) {
   // The stored name is made from the base name only, so "..", separators and
   // absolute paths in the manifest cannot lead out of the directory.
   // The system cannot name a file with a NUL byte; the name would be cut short.
@@ -46,23 +46,15 @@ Outcome<std::optional<std::filesystem::path>> storeEntry(Platform& platform,
     return Failure{"the file name contains a NUL character"};
   auto created = NewMediaFile::create(platform, dir, name);
   if (!created) return Failure{created.error()};
-  NewMediaFile& out = *created;
   std::vector<char> buffer(256 * 1024);
   for (;;) {
     auto n = entry.read(buffer.data(), buffer.size());
-    if (!n) return std::optional<std::filesystem::path>{};  // damaged entry: skipped
+    if (!n) return std::optional<NewMediaFile>{};  // damaged entry: skipped
     if (*n == 0) break;
-    if (auto written = out.write(std::string_view(buffer.data(), *n)); !written)
+    if (auto written = created->write(std::string_view(buffer.data(), *n)); !written)
       return Failure{written.error()};
   }
-  auto stored = out.commit(/*syncFolder=*/false);
-  if (!stored) return Failure{stored.error()};
-  WrittenFiles placed;
-  placed.add(*stored);
-  if (stored->parent_path() != dir || !isInsideMediaDirs(platform, *stored))
-    return Failure{"the stored file would lie outside the media directories"};
-  placed.keep();
-  return std::optional<std::filesystem::path>{std::move(*stored)};
+  return std::optional<NewMediaFile>{std::move(*created)};
 }
 
 }  // namespace
@@ -94,22 +86,33 @@ Outcome<ImportedPackage> importNotePackage(Platform& platform,
 
   ImportedPackage result;
   result.content = std::move(*note);
-  WrittenFiles written;
+  // Every file is written first and named only once all of them are on the
+  // disk, with one sync for the whole import.
+  NewMediaFiles files;
   for (const ManifestEntry& item : manifest) {
     auto entry = reader->openEntry("media/" + item.id);
     if (!entry) continue;  // missing, encrypted or of an unsupported method: skipped
     // "image" and every unknown kind are stored as pictures.
     const MediaKind kind = mediaKindNamed(item.kind).value_or(MediaKind::Image);
     const std::filesystem::path& dir = dirs[kind];
-    auto stored = storeEntry(platform, dir, item.name, *entry);
-    if (!stored) return fail("Failed to write media: ", stored.error());
-    if (!*stored) continue;
-    written.add(**stored);
-    result.media.push_back({item.id, item.kind, item.name, item.mime, **stored});
+    auto file = writeEntry(platform, dir, item.name, *entry);
+    if (!file) return fail("Failed to write media: ", file.error());
+    if (!*file) continue;
+    if (auto added = files.add(std::move(**file)); !added)
+      return fail("Failed to write media: ", added.error());
+    result.media.push_back({item.id, item.kind, item.name, item.mime, dir});
   }
-  // Each file reached the disk before its name; the names of all of them do so
-  // here (a folder that cannot be synced costs only that guarantee).
-  for (const auto& [kind, dir] : dirs) (void)syncDirectory(dir);
+  auto stored = files.commitAll();
+  if (!stored) return fail("Failed to write media: ", stored.error());
+  WrittenFiles written;
+  for (const auto& path : *stored) written.add(path);
+  for (std::size_t i = 0; i < stored->size(); ++i) {
+    const std::filesystem::path& path = (*stored)[i];
+    if (path.parent_path() != result.media[i].path || !isInsideMediaDirs(platform, path))
+      return fail("Failed to write media: ",
+                  "the stored file would lie outside the media directories");
+    result.media[i].path = path;
+  }
   written.keep();
   return result;
 }

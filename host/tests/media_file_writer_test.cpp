@@ -162,6 +162,63 @@ TEST(MediaFileWriter, CopiesAreCompleteAcrossChunks) {
   EXPECT_EQ(test::readFile(*copied), content);
 }
 
+TEST(MediaFileWriter, ABatchNamesItsFilesOnlyTogetherAndInOrder) {
+  TempDir tmp;
+  FakePlatform platform(tmp.path());
+  const fs::path images = *mediaDirectory(platform, MediaKind::Image);
+  const fs::path videos = *mediaDirectory(platform, MediaKind::Video);
+  NewMediaFiles batch;
+  const std::vector<std::pair<fs::path, std::string>> wanted = {
+      {images, "a.png"}, {videos, "b.mp4"}, {images, "a.png"}};
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    auto file = NewMediaFile::create(platform, wanted[i].first, wanted[i].second);
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(file->write("content " + std::to_string(i)));
+    ASSERT_TRUE(batch.add(std::move(*file)));
+  }
+  // Written but not committed: only temporary names.
+  EXPECT_EQ(partialNames(images).size(), 2u);
+  EXPECT_EQ(test::listDir(images).size(), 2u);
+  auto stored = batch.commitAll();
+  ASSERT_TRUE(stored) << stored.error();
+  ASSERT_EQ(stored->size(), 3u);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    EXPECT_EQ((*stored)[i].parent_path(), wanted[i].first);
+    EXPECT_EQ(test::readFile((*stored)[i]), "content " + std::to_string(i));
+  }
+  // The same name twice takes the next timestamp, as single stores do.
+  EXPECT_NE((*stored)[0], (*stored)[2]);
+  EXPECT_TRUE(partialNames(images).empty());
+  EXPECT_EQ(test::listDir(images).size(), 2u);
+}
+
+TEST(MediaFileWriter, ABatchThatFailsOrIsDroppedLeavesNothing) {
+  TempDir tmp;
+  FakePlatform platform(tmp.path());
+  const fs::path dir = *mediaDirectory(platform, MediaKind::Attachment);
+  {
+    // Dropped before its commit (an import that failed at a later entry).
+    NewMediaFiles batch;
+    auto file = NewMediaFile::create(platform, dir, "a.pdf");
+    ASSERT_TRUE(file && file->write("a") && batch.add(std::move(*file)));
+  }
+  EXPECT_TRUE(test::listDir(dir).empty());
+  // Naming fails at the third file, after two were named: none stays.
+  const fs::path videos = *mediaDirectory(platform, MediaKind::Video);
+  NewMediaFiles batch;
+  for (const auto& [folder, name] : {std::pair{dir, "a.pdf"}, {dir, "b.pdf"}, {videos, "c.mp4"}}) {
+    auto file = NewMediaFile::create(platform, folder, name);
+    ASSERT_TRUE(file && file->write(name) && batch.add(std::move(*file)));
+  }
+  ASSERT_EQ(partialNames(videos).size(), 1u);
+  fs::remove(videos / *partialNames(videos).begin());
+  auto stored = batch.commitAll();
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error(), "No such file or directory");
+  EXPECT_TRUE(test::listDir(dir).empty());
+  EXPECT_TRUE(test::listDir(videos).empty());
+}
+
 // Runs `write` in a child process, which it hands a function that kills the
 // child (SIGKILL) at once, as the program is killed in the middle of a staging.
 void killedWhile(const std::function<void(const std::function<void()>& kill)>& write) {
