@@ -3,7 +3,10 @@
 //  a. a 50 MB video pasted into the editor, from the paste to the link in the
 //     text (the page hands the bytes to the host, which stores them), against
 //     `base64 -d` of the same bytes to a file; the Base64-in-JSON form of the
-//     same command is timed beside it;
+//     same command is timed beside it. Then the same video as a user pastes
+//     it: copied in the file manager (the real X clipboard) and pasted with a
+//     real Ctrl+V, timed in the page from the key to the link, against
+//     `base64 -d` and against `cp` + `sync` of the file;
 //  b. a dropped 1 GB file (import_dropped_file, what a drop from the file
 //     manager runs) against `cp`, with the app's resident memory sampled while
 //     it copies;
@@ -24,6 +27,7 @@ import { once } from "node:events";
 import path from "node:path";
 import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, makeProfile } from "../e2e/lib/app.mjs";
+import { copiedFiles, xclipOwns } from "../e2e/lib/clipboard.mjs";
 import { median, fmt } from "./lib.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 3);
@@ -194,7 +198,100 @@ try {
     delete window.__benchVideo;
     delete window.__benchVideoB64;
   });
+
+  // a′. The same video copied in the file manager and pasted with Ctrl+V.
+  const videoFile = path.join(work, "泄洪闸.mp4");
+  fs.writeFileSync(videoFile, video);
+  const owner = await xclipOwns(
+    display.display,
+    work,
+    "x-special/gnome-copied-files",
+    copiedFiles([videoFile]),
+  );
+  const keyPasted = [];
+  const keyDecoded = [];
+  const keyCopied = [];
+  try {
+    for (let i = 0; i <= runs; i++) {
+      // An empty editor with the keyboard, and two marks the page takes:
+      // the key going down and the link appearing in the text.
+      await app.exec(() => {
+        const content = document.querySelector(".cm-content");
+        const view = content.cmTile?.root?.view ?? content.cmView?.view;
+        view.dispatch({
+          changes: { from: 0, to: view.state.doc.length, insert: "" },
+        });
+        view.focus();
+        window.__pasteKey = window.__pasteLink = 0;
+        window.addEventListener(
+          "keydown",
+          (e) => {
+            if (e.ctrlKey && e.key === "v")
+              window.__pasteKey = performance.now();
+          },
+          { capture: true },
+        );
+        const observer = new MutationObserver(() => {
+          if (!content.textContent.includes("videofile://")) return;
+          window.__pasteLink = performance.now();
+          observer.disconnect();
+        });
+        observer.observe(content, {
+          childList: true,
+          subtree: true,
+          characterData: true,
+        });
+      });
+      execFileSync("sync");
+      app.xdotool("key", "--clearmodifiers", "ctrl+v");
+      const ms = await app.execAsync(async () => {
+        const start = performance.now();
+        while (!window.__pasteLink) {
+          if (performance.now() - start > 120000)
+            throw new Error("no video link two minutes after Ctrl+V");
+          await new Promise((r) => setTimeout(r, 20));
+        }
+        if (!window.__pasteKey)
+          throw new Error("Ctrl+V never reached the page");
+        return window.__pasteLink - window.__pasteKey;
+      });
+      takeStored(profile.videos, videoHash, "video pasted with Ctrl+V");
+      const d = await timed("sh", [
+        "-c",
+        `base64 -d "${videoB64}" > "${videoOut}"`,
+      ]);
+      fs.rmSync(videoOut);
+      const c = await timed("sh", [
+        "-c",
+        'cp "$0" "$1" && sync "$1"',
+        videoFile,
+        videoOut,
+      ]);
+      fs.rmSync(videoOut);
+      if (i === 0) continue;
+      keyPasted.push(ms);
+      keyDecoded.push(d);
+      keyCopied.push(c);
+    }
+  } finally {
+    owner.stop();
+  }
+  line(
+    "a′. the same video copied in the file manager, real Ctrl+V to the link",
+    keyPasted,
+    keyDecoded,
+    "base64 -d to a file",
+    GOALS.video,
+  );
+  line(
+    "  the same against cp + sync of the file",
+    keyPasted,
+    keyCopied,
+    "cp + sync",
+    GOALS.video,
+  );
   fs.rmSync(videoB64);
+  fs.rmSync(videoFile);
 
   // b. A dropped 1 GB file.
   const source = path.join(work, "测量记录.bin");
