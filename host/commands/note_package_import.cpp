@@ -37,8 +37,8 @@ class WrittenFiles {
 // cause of a failed write.
 Outcome<std::optional<NewMediaFile>> writeEntry(Platform& platform,
                                                 const std::filesystem::path& dir,
-                                                const std::string& name,
-                                                PackageEntryStream& entry) {
+                                                const std::string& name, PackageEntryStream& entry,
+                                                std::vector<char>& buffer) {
   // The stored name is made from the base name only, so "..", separators and
   // absolute paths in the manifest cannot lead out of the directory.
   // The system cannot name a file with a NUL byte; the name would be cut short.
@@ -46,7 +46,6 @@ Outcome<std::optional<NewMediaFile>> writeEntry(Platform& platform,
     return Failure{"the file name contains a NUL character"};
   auto created = NewMediaFile::create(platform, dir, name);
   if (!created) return Failure{created.error()};
-  std::vector<char> buffer(256 * 1024);
   for (;;) {
     auto n = entry.read(buffer.data(), buffer.size());
     if (!n) return std::optional<NewMediaFile>{};  // damaged entry: skipped
@@ -89,13 +88,14 @@ Outcome<ImportedPackage> importNotePackage(Platform& platform,
   // Every file is written first and named only once all of them are on the
   // disk, with one sync for the whole import.
   NewMediaFiles files;
+  std::vector<char> buffer(256 * 1024);  // one for all entries
   for (const ManifestEntry& item : manifest) {
     auto entry = reader->openEntry("media/" + item.id);
     if (!entry) continue;  // missing, encrypted or of an unsupported method: skipped
     // "image" and every unknown kind are stored as pictures.
     const MediaKind kind = mediaKindNamed(item.kind).value_or(MediaKind::Image);
     const std::filesystem::path& dir = dirs[kind];
-    auto file = writeEntry(platform, dir, item.name, *entry);
+    auto file = writeEntry(platform, dir, item.name, *entry, buffer);
     if (!file) return fail("Failed to write media: ", file.error());
     if (!*file) continue;
     if (auto added = files.add(std::move(**file)); !added)
