@@ -63,6 +63,8 @@ check "the metainfo's id is the application id" grep -q "<id>$id</id>" "$metainf
 check "the metainfo launches the installed entry" \
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "the metainfo carries the project version" grep -q "<release version=\"$version\"" "$metainfo"
+check "the metainfo names the project's licence" \
+  grep -q "<project_license>LicenseRef-proprietary</project_license>" "$metainfo"
 
 # The Debian package from the same tree.
 if deb=$(bash "$here/../scripts/build-deb.sh" "$build" "$work/deb" 2>"$work/deb.log"); then
@@ -74,7 +76,10 @@ if deb=$(bash "$here/../scripts/build-deb.sh" "$build" "$work/deb" 2>"$work/deb.
   check "the package depends on WebKitGTK as the binary links it" \
     grep -q 'libwebkit2gtk-4.1-0 (>= ' <<<"$(field Depends)"
   check "the package depends on libc as the binary links it" grep -q 'libc6 (>= ' <<<"$(field Depends)"
-  check "the package names a maintainer" test -n "$(field Maintainer)"
+  # The maintainer's address is at the domain the application id names.
+  domain=$(awk -F. '{print $2 "." $1}' <<<"$id")
+  check "the package's maintainer has an address at $domain" \
+    grep -qE "^KestrelPad developers <[a-z]+@$domain>\$" <<<"$(field Maintainer)"
   dpkg-deb --contents "$deb" >"$work/contents"
   for path in ./usr/bin/kestrelpad ./usr/share/applications/$id.desktop \
     ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$id.svg \

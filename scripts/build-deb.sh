@@ -13,7 +13,7 @@ out=$(realpath -m "${2:-$build}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || { echo "build-deb: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
-maintainer=${DEB_MAINTAINER:-KestrelPad developers <kestrelpad@localhost>}
+maintainer=${DEB_MAINTAINER:-KestrelPad developers <developers@kestrelpad.com>}
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -37,8 +37,13 @@ LaunchArguments parseLaunchArguments(int argc, const char* const* argv,
   return out;
 }
 
+// The fields in order: startup id, activation token, then one per file. The
+// token is never an absolute path, so a copy that knows only the startup id and
+// the files drops it.
 std::string encodeHandover(const Handover& handover) {
   std::string message = handover.startupId;
+  message.push_back('\0');
+  message += handover.activationToken;
   message.push_back('\0');
   for (const auto& file : handover.files) {
     message += file.native();
@@ -49,21 +54,30 @@ std::string encodeHandover(const Handover& handover) {
 
 Handover decodeHandover(std::string_view message) {
   Handover out;
-  bool first = true;
+  std::size_t fieldCount = 0;
   while (!message.empty()) {
     const auto end = message.find('\0');
     // A field cut short (the sender stopped mid-way) is dropped.
     if (end == std::string_view::npos) break;
     const std::string_view field = message.substr(0, end);
     message.remove_prefix(end + 1);
-    if (first) {
+    const std::size_t index = fieldCount++;
+    if (index == 0) {
       out.startupId = field;
-      first = false;
+    } else if (index == 1) {
+      out.activationToken = field;
     } else if (fs::path(field).is_absolute()) {
       out.files.emplace_back(std::string(field));
     }
   }
   return out;
+}
+
+std::string activationIdFor(const Handover& handover, bool waylandDisplay) {
+  // A launcher that knows no activation token may still have put one in the
+  // startup id, which GLib did before it named the token on its own.
+  if (waylandDisplay && !handover.activationToken.empty()) return handover.activationToken;
+  return handover.startupId;
 }
 
 std::string openFileEventPayload(const fs::path& path) {

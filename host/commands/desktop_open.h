@@ -23,18 +23,26 @@ struct LaunchArguments {
 LaunchArguments parseLaunchArguments(int argc, const char* const* argv,
                                      const std::filesystem::path& workingDir);
 
-// What a later launch sends the running copy: the startup notification id the
-// desktop gave it (to raise the window where focus stealing is prevented) and
-// its files. Paths are bytes and never hold a NUL, so NUL separates the fields.
+// What a later launch sends the running copy: what the desktop gave it to
+// raise a window where focus stealing is prevented (the X11 startup
+// notification id and the Wayland xdg-activation token) and its files. Paths
+// are bytes and never hold a NUL, so NUL separates the fields.
 struct Handover {
   std::string startupId;
   std::vector<std::filesystem::path> files;
+  std::string activationToken;
 
   bool operator==(const Handover&) const = default;
 };
 
 std::string encodeHandover(const Handover& handover);
 Handover decodeHandover(std::string_view message);
+
+// Which of the handed-over ids the running copy presents its window with: the
+// xdg-activation token on a Wayland display when there is one, the startup id
+// otherwise (X11 reads the time of the user's click from it). Empty when the
+// launch had neither.
+std::string activationIdFor(const Handover& handover, bool waylandDisplay);
 
 // The most a running copy reads from one later launch.
 inline constexpr std::size_t kMaxHandoverBytes = 64 * 1024;

@@ -39,11 +39,13 @@ TEST(DesktopOpen, CommandLineFilesBecomeAbsolutePaths) {
   }
 }
 
-TEST(DesktopOpen, HandoverCarriesAnyPathAndTheStartupId) {
+TEST(DesktopOpen, HandoverCarriesAnyPathTheStartupIdAndTheActivationToken) {
   const Handover cases[] = {
-      {"", {}},
-      {"launcher-42_TIME1234", {"/home/me/笔记.md"}},
-      {"", {"/a/line\nbreak.md", "/b/space s.md", "/c/\xff\xfe-not-utf8.md"}},
+      {"", {}, ""},
+      {"launcher-42_TIME1234", {"/home/me/笔记.md"}, ""},
+      {"", {"/home/me/笔记.md"}, "gnome-shell/kestrelpad/1234-0-host_TIME5678"},
+      {"x11-id_TIME1", {"/a.md"}, "d4f7c1e2-wayland-token"},
+      {"", {"/a/line\nbreak.md", "/b/space s.md", "/c/\xff\xfe-not-utf8.md"}, ""},
   };
   for (const auto& h : cases) EXPECT_EQ(decodeHandover(encodeHandover(h)), h) << h.startupId;
 }
@@ -54,12 +56,31 @@ TEST(DesktopOpen, BrokenHandoversGiveOnlyWholeAbsolutePaths) {
     std::string message;
     Handover expected;
   } cases[] = {
-      {"", {"", {}}},
-      {"id\0/a.md\0/b.m"s, {"id", {"/a.md"}}},  // cut short
-      {"id\0relative.md\0\0/c.md\0"s, {"id", {"/c.md"}}},
-      {"id-without-end"s, {"", {}}},
+      {"", {"", {}, ""}},
+      {"id\0token\0/a.md\0/b.m"s, {"id", {"/a.md"}, "token"}},  // cut short
+      {"id\0tok"s, {"id", {}, ""}},                             // cut in the token
+      {"id\0\0relative.md\0\0/c.md\0"s, {"id", {"/c.md"}, ""}},
+      {"id-without-end"s, {"", {}, ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeHandover(c.message), c.expected);
+}
+
+TEST(DesktopOpen, TheWindowIsPresentedWithTheIdItsDisplayUnderstands) {
+  struct Case {
+    Handover handover;
+    bool wayland;
+    std::string expected;
+  } cases[] = {
+      {{"x11-id_TIME1", {}, "wayland-token"}, true, "wayland-token"},
+      {{"x11-id_TIME1", {}, "wayland-token"}, false, "x11-id_TIME1"},
+      // a launcher that put its token in the startup id only
+      {{"token-as-startup-id", {}, ""}, true, "token-as-startup-id"},
+      {{"", {}, "wayland-token"}, false, ""},
+      {{"", {}, ""}, true, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(activationIdFor(c.handover, c.wayland), c.expected)
+        << c.handover.startupId << " / " << c.handover.activationToken << " wayland " << c.wayland;
 }
 
 TEST(DesktopOpen, EventPayloadHoldsTheTextOrWhyItCannotBeOpened) {

@@ -30,8 +30,9 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
               [this] {
                 if (window_) gtk_widget_destroy(window_);
               }}) {
-  // GDK takes the id out of the environment when it starts.
+  // GDK takes the id and the token out of the environment when it starts.
   if (const char* id = g_getenv("DESKTOP_STARTUP_ID")) startupId_ = id;
+  if (const char* token = g_getenv("XDG_ACTIVATION_TOKEN")) activationToken_ = token;
   g_set_prgname(config_.identifier.c_str());
   g_set_application_name(config_.title.c_str());
   gtk_init(&argc, &argv);
@@ -44,7 +45,8 @@ bool GtkShell::handOverToRunningCopy(const std::vector<std::filesystem::path>& f
   if (!dir) return false;
   instance_ = std::make_unique<SingleInstance>(*dir);
   if (instance_->acquire()) return false;
-  if (instance_->signalRunningCopy(encodeHandover({startupId_, files}))) return true;
+  if (instance_->signalRunningCopy(encodeHandover({startupId_, files, activationToken_})))
+    return true;
   std::fprintf(stderr, "KestrelPad is already running.\n");
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                              GTK_BUTTONS_OK, "渠岚录 (KestrelPad) 已在运行。");
@@ -152,10 +154,14 @@ int GtkShell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
   if (instance_)
     instance_->listen(kMaxHandoverBytes, [this](std::string message) {
       Handover handover = decodeHandover(message);
-      // The later launch's startup id carries the time of the user's click, so
-      // the window may take the focus where focus stealing is prevented.
-      if (window_ && !handover.startupId.empty())
-        gtk_window_set_startup_id(GTK_WINDOW(window_), handover.startupId.c_str());
+      // The later launch's startup id (X11: the time of the user's click) or
+      // activation token (Wayland) lets the window take the focus where focus
+      // stealing is prevented; GTK presents the window with it.
+      const bool wayland =
+          g_strcmp0(G_OBJECT_TYPE_NAME(gdk_display_get_default()), "GdkWaylandDisplay") == 0;
+      const std::string activation = activationIdFor(handover, wayland);
+      if (window_ && !activation.empty())
+        gtk_window_set_startup_id(GTK_WINDOW(window_), activation.c_str());
       showAndFocus();
       if (openHandedOver_ && !handover.files.empty()) openHandedOver_(std::move(handover.files));
     });

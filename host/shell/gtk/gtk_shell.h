@@ -59,7 +59,8 @@ class GtkShell : public Shell {
   CloseHandshake close_;
   const Dispatcher* dispatcher_ = nullptr;
   std::unique_ptr<SingleInstance> instance_;
-  std::string startupId_;  // the desktop's startup notification id for this launch
+  std::string startupId_;        // the desktop's startup notification id for this launch
+  std::string activationToken_;  // the Wayland xdg-activation token for this launch
   std::function<void(std::vector<std::filesystem::path>)> openHandedOver_;
   std::unique_ptr<MediaServer> media_;
   X11Hotkey hotkey_;
