@@ -51,6 +51,26 @@ export async function startAndMeasure(command, args, env, { idleMs = 3000, inspe
 }
 
 
+// Run in the page: whether every stored draft carries its list of media links
+// and its list entry (the counts of the link-scan and list-entry indexes equal
+// the count of drafts). Drafts written around the page's store get them from
+// the page in the background after it starts; a seeded profile is copied once
+// that is done, so each run starts from the store as the app keeps it.
+export const draftsIndexed = () =>
+  new Promise((resolve, reject) => {
+    const open = indexedDB.open("kestrelpad");
+    open.onerror = () => reject(String(open.error));
+    open.onsuccess = () => {
+      const store = open.result.transaction("drafts").objectStore("drafts");
+      // (A build from before the list entries has no such index.)
+      const indexes = ["linkScan", "listEntry"].filter((name) => store.indexNames.contains(name));
+      const counts = [store.count(), ...indexes.map((name) => store.index(name).count())];
+      const last = counts[counts.length - 1];
+      last.onsuccess = () => (open.result.close(), resolve(counts.every((c) => c.result === counts[0].result)));
+      last.onerror = () => (open.result.close(), reject(String(last.error)));
+    };
+  });
+
 // A fresh profile holding a copy of `source` (none: an empty profile).
 export function copyProfile(source) {
   const profile = makeProfile();

@@ -14,10 +14,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { startDisplay } from "../e2e/lib/display.mjs";
-import { launchApp, makeProfile, appEnv, executable, toolsDir, freePort } from "../e2e/lib/app.mjs";
+import { launchApp, makeProfile, appEnv, executable, toolsDir, freePort, until } from "../e2e/lib/app.mjs";
 import { seedDrafts } from "../e2e/lib/page.mjs";
 import { median, fmt } from "./lib.mjs";
-import { startAndMeasure, copyProfile } from "./app_start.mjs";
+import { startAndMeasure, copyProfile, draftsIndexed } from "./app_start.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 5);
@@ -38,6 +38,9 @@ async function seededProfile(display) {
     await seedDrafts(app, drafts).catch((e) => {
       if (!/Load failed/.test(e.message)) throw e;
     });
+    // Written around the page's store, the drafts are indexed by the page in
+    // the background; the runs start from the store as the app keeps it.
+    await until(() => app.execAsync(draftsIndexed), "the page to index the seeded drafts", 300000);
     await app.quit();
   } finally {
     await app.stop();

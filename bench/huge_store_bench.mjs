@@ -31,7 +31,7 @@ import { startDisplay } from "../e2e/lib/display.mjs";
 import { launchApp, makeProfile, appEnv, executable, freePort, sleep, until } from "../e2e/lib/app.mjs";
 import { putRecords, reloadPage, tableRecords } from "../e2e/lib/page.mjs";
 import { median, percentile, fmt, webMainThread, cpuMs, processTree, pssKiB, keepAsMaster } from "./lib.mjs";
-import { startAndMeasure } from "./app_start.mjs";
+import { startAndMeasure, draftsIndexed } from "./app_start.mjs";
 import { mixedNote } from "./mixed_note.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 3);
@@ -123,7 +123,7 @@ async function seededStore(display, drafts, mediaCount) {
     // does for a store kept by an older version. The copy is taken once that is
     // done, so each run starts from the store as the app keeps it.
     await reloadPage(app);
-    await until(() => app.execAsync(linksIndexed), "the page to index the drafts' media links", 600000);
+    await until(() => app.execAsync(draftsIndexed), "the page to index the drafts' media links and list entries", 600000);
     await app.quit();
   } finally {
     await app.stop();
@@ -135,21 +135,6 @@ async function seededStore(display, drafts, mediaCount) {
     ...keepAsMaster(profile),
   };
 }
-
-// Whether every stored draft carries its list of media links (the count of the
-// link-scan index equals the count of drafts).
-const linksIndexed = () =>
-  new Promise((resolve, reject) => {
-    const open = indexedDB.open("kestrelpad");
-    open.onerror = () => reject(String(open.error));
-    open.onsuccess = () => {
-      const store = open.result.transaction("drafts").objectStore("drafts");
-      const all = store.count();
-      const indexed = store.index("linkScan").count();
-      indexed.onsuccess = () => (open.result.close(), resolve(all.result === indexed.result));
-      indexed.onerror = () => (open.result.close(), reject(String(indexed.error)));
-    };
-  });
 
 async function startUp(display, profile, wantNotes) {
   const inspectorPort = await freePort();

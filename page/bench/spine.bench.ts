@@ -11,6 +11,7 @@ import { Text } from "@codemirror/state";
 import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { KestrelpadDB, type StoredDraft } from "../src/lib/db";
 import { createDraftStore, upsertDraft } from "../src/lib/drafts";
+import { summaryOf, type DraftSummary } from "../src/lib/draftSummaries";
 import { NoteSession } from "../src/lib/noteSession";
 
 const LINE = "这是一行测试文本 with some latin words 1234567890";
@@ -61,7 +62,7 @@ for (let i = 0; i < 10_000; i++) {
     dirty: true,
   });
 }
-let cached = [...drafts].reverse();
+let cached: DraftSummary[] = [...drafts].reverse().map(summaryOf);
 const ready = (async () => {
   const database = new KestrelpadDB("bench-list-fill", {
     indexedDB: new IDBFactory(),
@@ -75,12 +76,12 @@ describe("draft list after an autosave among 10,000 drafts", () => {
   let n = 0;
   bench("update the cached list in place (ours)", () => {
     const saved = { ...drafts[n++ % drafts.length], body: `edited ${n}` };
-    cached = upsertDraft(cached, saved);
+    cached = upsertDraft(cached, summaryOf(saved));
   });
   bench(
     "re-read the whole list (reference)",
     async () => {
-      await (await ready).listDrafts();
+      await (await ready).listDraftSummaries();
     },
     { iterations: 5 },
   );

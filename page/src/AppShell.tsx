@@ -14,7 +14,7 @@ import toast from "react-hot-toast";
 import type { Extension } from "@codemirror/state";
 import { Editor } from "./components/Editor";
 import type { EditorHandle } from "./components/editor/handle";
-import type { StoredDraft } from "./lib/db";
+import type { DraftSummary } from "./lib/draftSummaries";
 import type { DraftStore } from "./lib/drafts";
 import {
   initialClassification,
@@ -85,7 +85,6 @@ const EMPTY_LISTS: ClassificationLists = {
 
 const wholeBody = (body: string) => [body];
 
-
 /** A failed save leaves the note in the editor; the user is told and the log keeps the cause. */
 function reportSaveFailure(err: unknown): void {
   logError("Saving the draft failed", err);
@@ -130,6 +129,10 @@ export function AppShell(props: AppShellProps) {
     session.subscribeDrafts,
     session.getDrafts,
   );
+  const bodies = useSyncExternalStore(
+    session.subscribeDrafts,
+    session.getBodies,
+  );
   const delayedBody = useSyncExternalStore(
     session.subscribeDelayedBody,
     session.getDelayedBody,
@@ -140,10 +143,15 @@ export function AppShell(props: AppShellProps) {
   const [showPreview, setShowPreview] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
-  const [pendingDelete, setPendingDelete] = useState<StoredDraft | null>(null);
+  const [pendingDelete, setPendingDelete] = useState<DraftSummary | null>(null);
   const [searchText, setSearchText] = useState("");
   const [searchMode, setSearchMode] = useState<SearchMode>("filter");
   const highlight = searchMode === "fulltext" ? searchText.trim() : "";
+  // The list holds no bodies; full-text search has them read while chosen.
+  useEffect(
+    () => session.wantBodies(searchMode === "fulltext"),
+    [session, searchMode],
+  );
   // The outline's request to show a heading the preview has not drawn.
   const [revealRequest, setRevealRequest] = useState<RevealRequest | null>(
     null,
@@ -193,7 +201,7 @@ export function AppShell(props: AppShellProps) {
   }, [session, requestFocus]);
 
   const loadNote = useCallback(
-    (draft: StoredDraft) => {
+    (draft: DraftSummary) => {
       void session.loadNote(draft).then(requestFocus);
     },
     [session, requestFocus],
@@ -276,6 +284,7 @@ export function AppShell(props: AppShellProps) {
           <slots.sidebar
             body={delayedBody}
             notes={drafts}
+            bodies={bodies}
             currentDraftId={note.draftId}
             onLoadNote={loadNote}
             onNew={startNewNote}

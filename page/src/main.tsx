@@ -6,6 +6,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { db } from "./lib/db";
 import { indexDraftLinks } from "./lib/media/draftLinks";
+import { indexDraftSummaries } from "./lib/draftSummaries";
 import { afterNextPaint } from "./lib/afterPaint";
 import { removeOrphanedMediaOfEarlierRuns } from "./lib/media";
 import { App } from "./App";
@@ -35,8 +36,16 @@ afterNextPaint(
       ),
 );
 
-// Drafts stored before their media links were indexed (draftLinks.ts) get
-// their lists in the background, a few at a time, after the start-up reads.
+// Drafts stored before their media links (draftLinks.ts) or their list entries
+// (draftSummaries.ts) were indexed get them in the background, a few at a
+// time, after the start-up reads. A draft rewritten by the first pass gets both,
+// so the second finds only what the first left.
 const INDEX_AFTER_MS = 5000;
 const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 20));
-setTimeout(() => void indexDraftLinks(db, { pause }), INDEX_AFTER_MS);
+setTimeout(
+  () =>
+    void indexDraftLinks(db, { pause }).then(() =>
+      indexDraftSummaries(db, { pause }),
+    ),
+  INDEX_AFTER_MS,
+);

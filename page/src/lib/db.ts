@@ -1,14 +1,18 @@
 // The page's IndexedDB database "kestrelpad": drafts and the three media tables.
 //
 // Dexie stores declared version n as IndexedDB version 10 × n, so the declared
-// versions 2 to 8 are 20 to 80 on disk. Every version repeats the full table
+// versions 2 to 9 are 20 to 90 on disk. Every version repeats the full table
 // list; an upgrade step runs only when an older database is opened. The steps
 // only clear media tables whose record format changed; drafts are never touched.
 // Version 8 indexes the media links of each draft (media/draftLinks.ts); drafts
 // stored before it get their lists from indexDraftLinks, not from an upgrade.
+// Version 9 indexes each draft's list entry (draftSummaries.ts) in the same
+// way: drafts stored before it are listed from their records until
+// indexDraftSummaries gives them their entries.
 
 import Dexie, { type DexieOptions, type Table } from "dexie";
 import { DRAFT_LINK_INDEXES, draftLinksMiddleware } from "./media/draftLinks";
+import { DRAFT_SUMMARY_INDEX, draftSummaryMiddleware } from "./draftSummaries";
 
 export const DB_NAME = "kestrelpad";
 
@@ -87,7 +91,12 @@ export class KestrelpadDB extends Dexie {
       ...all,
       drafts: `${DRAFTS_SCHEMA}, ${DRAFT_LINK_INDEXES}`,
     });
+    this.version(9).stores({
+      ...all,
+      drafts: `${DRAFTS_SCHEMA}, ${DRAFT_LINK_INDEXES}, ${DRAFT_SUMMARY_INDEX}`,
+    });
     this.use(draftLinksMiddleware);
+    this.use(draftSummaryMiddleware);
   }
 }
 

@@ -9,6 +9,7 @@ import {
   type StoredDraft,
 } from "./db";
 import { createDraftStore, upsertDraft, removeDraft } from "./drafts";
+import { summaryOf, type DraftSummary } from "./draftSummaries";
 
 /** Each test gets its own IndexedDB. */
 function freshIdb() {
@@ -142,10 +143,10 @@ describe("schema upgrades", () => {
     old.close();
   }
 
-  it("creates a new database at IndexedDB version 80 with all four tables", async () => {
+  it("creates a new database at IndexedDB version 90 with all four tables", async () => {
     const database = new KestrelpadDB("kestrelpad", freshIdb());
     await database.open();
-    expect(database.backendDB().version).toBe(80);
+    expect(database.backendDB().version).toBe(90);
     expect(database.tables.map((t) => t.name).sort()).toEqual([
       "attachments",
       "drafts",
@@ -169,7 +170,7 @@ describe("schema upgrades", () => {
     );
     const database = new KestrelpadDB("kestrelpad", idb);
     await database.open();
-    expect(database.backendDB().version).toBe(80);
+    expect(database.backendDB().version).toBe(90);
     expect((await database.drafts.toArray()).map((d) => d.id)).toEqual([
       "draft_1",
       "draft_2",
@@ -207,11 +208,11 @@ describe("schema upgrades", () => {
 });
 
 describe("cached draft list", () => {
-  it("stays equal to listDrafts through inserts, rewrites and removals", async () => {
+  it("stays equal to the stored list through inserts, rewrites and removals", async () => {
     const store = createDraftStore(new KestrelpadDB("kestrelpad", freshIdb()), {
       removeLinkedMedia: async () => {},
     });
-    let cached: StoredDraft[] = [];
+    let cached: DraftSummary[] = [];
     // A fixed pseudo-random walk: many equal creation times, ids out of order.
     let seed = 7;
     const next = (n: number) =>
@@ -227,9 +228,9 @@ describe("cached draft list", () => {
           id,
         };
         await store.saveDraft(record);
-        cached = upsertDraft(cached, record);
+        cached = upsertDraft(cached, summaryOf(record));
       }
-      expect(cached).toEqual(await store.listDrafts());
+      expect(cached).toEqual(await store.listDraftSummaries());
     }
   });
 });

@@ -1,6 +1,11 @@
-// The draft store: the five operations on the drafts table.
+// The draft store: the operations on the drafts table.
 
 import type { Draft, KestrelpadDB, StoredDraft } from "./db";
+import {
+  compareDrafts,
+  listDraftSummaries,
+  type DraftSummary,
+} from "./draftSummaries";
 
 /** Removes the media a note body links to; provided by the media store. */
 export type LinkedMediaRemover = (body: string) => Promise<void>;
@@ -9,8 +14,12 @@ export interface DraftStore {
   getDraft(id: string): Promise<StoredDraft | undefined>;
   saveDraft(draft: Draft): Promise<string>;
   markDraftPublished(id: string): Promise<void>;
+  /** Every draft whole, newest first (full-text search reads the bodies). */
   listDrafts(): Promise<StoredDraft[]>;
-  deleteDraft(draft: Draft): Promise<void>;
+  /** Every draft without its body, newest first: what the draft list shows. */
+  listDraftSummaries(): Promise<DraftSummary[]>;
+  /** Deletes the stored draft and the media its stored body links. */
+  deleteDraft(draft: Pick<Draft, "id">): Promise<void>;
 }
 
 export interface DraftStoreOptions {
@@ -44,19 +53,18 @@ export function createDraftStore(
 
     listDrafts: () => database.drafts.orderBy("createdAt").reverse().toArray(),
 
-    async deleteDraft(draft) {
+    listDraftSummaries: () => listDraftSummaries(database),
+
+    async deleteDraft({ id }) {
+      if (!id) return;
+      // The list holds no bodies: the links are read from the stored one.
+      const stored = await database.drafts.get(id);
       await Promise.all([
-        draft.id ? database.drafts.delete(draft.id) : Promise.resolve(),
-        options.removeLinkedMedia(draft.body ?? ""),
+        database.drafts.delete(id),
+        options.removeLinkedMedia(stored?.body ?? ""),
       ]);
     },
   };
-}
-
-/** Newest first; equal creation times in descending id order (as listDrafts returns them). */
-export function compareDrafts(a: StoredDraft, b: StoredDraft): number {
-  if (a.createdAt !== b.createdAt) return b.createdAt - a.createdAt;
-  return a.id < b.id ? 1 : a.id > b.id ? -1 : 0;
 }
 
 /**
@@ -64,9 +72,9 @@ export function compareDrafts(a: StoredDraft, b: StoredDraft): number {
  * shell need not re-read every record after each save.
  */
 export function upsertDraft(
-  list: readonly StoredDraft[],
-  draft: StoredDraft,
-): StoredDraft[] {
+  list: readonly DraftSummary[],
+  draft: DraftSummary,
+): DraftSummary[] {
   const next = list.filter((d) => d.id !== draft.id);
   let lo = 0;
   let hi = next.length;
@@ -80,8 +88,8 @@ export function upsertDraft(
 }
 
 export function removeDraft(
-  list: readonly StoredDraft[],
+  list: readonly DraftSummary[],
   id: string,
-): StoredDraft[] {
+): DraftSummary[] {
   return list.filter((d) => d.id !== id);
 }

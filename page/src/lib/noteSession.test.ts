@@ -3,6 +3,7 @@ import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { KestrelpadDB, type StoredDraft } from "./db";
 import { createDraftStore, type DraftStore } from "./drafts";
 import { NoteSession, type NoteMeta } from "./noteSession";
+import { summaryOf } from "./draftSummaries";
 
 const START = Date.UTC(2024, 5, 1, 8, 0, 0);
 const META: NoteMeta = {
@@ -78,7 +79,7 @@ describe("autosave", () => {
     };
     expect(await store.listDrafts()).toEqual([expected]);
     expect(session.getState().draftId).toBe(expected.id);
-    expect(session.getDrafts()).toEqual([expected]);
+    expect(session.getDrafts()).toEqual([summaryOf(expected)]);
   });
 
   it("stores edits and classification changes at most 800 ms after the first unsaved one, even without a pause", async () => {
@@ -322,7 +323,67 @@ describe("delete", () => {
     expect(session.getState().draftId).toBeNull();
     expect(session.getBody()).toBe("");
     expect((await store.listDrafts()).map((d) => d.id)).toEqual(["draft_1"]);
-    expect(session.getDrafts()).toEqual(await store.listDrafts());
+    expect(session.getDrafts()).toEqual(await store.listDraftSummaries());
+  });
+});
+
+describe("bodies for full-text search", () => {
+  const bodies = () =>
+    Object.fromEntries(session.getBodies()?.entries() ?? [["none", "none"]]);
+
+  beforeEach(async () => {
+    await store.saveDraft(storedDraft({ id: "draft_1" }));
+    await store.saveDraft(storedDraft({ id: "draft_2", body: "二" }));
+    await session.reloadDrafts();
+  });
+
+  it("are read only while wanted, and follow saves and deletions", async () => {
+    expect(session.getBodies()).toBeNull();
+    expect(session.getDrafts()[0]).not.toHaveProperty("body");
+    session.wantBodies(true);
+    await session.whenWritesDone();
+    expect(bodies()).toEqual({ draft_1: "旧正文", draft_2: "二" });
+
+    await session.loadNote(storedDraft({ id: "draft_1" }));
+    session.edit("改过的正文");
+    await pass(800);
+    await session.deleteDraft({ id: "draft_2" });
+    session.startNewNote();
+    session.edit("新笔记");
+    await pass(800);
+    const stored = await store.listDrafts();
+    expect(bodies()).toEqual(
+      Object.fromEntries(stored.map((d) => [d.id, d.body])),
+    );
+    expect(Object.values(bodies()).sort()).toEqual(["改过的正文", "新笔记"]);
+
+    session.wantBodies(false);
+    expect(session.getBodies()).toBeNull();
+  });
+
+  it("miss no save that was asked for while they were read", async () => {
+    await session.loadNote(storedDraft({ id: "draft_2" }));
+    session.edit("读取时保存的正文");
+    // The save starts before the read and ends after it was asked for.
+    void session.flushPendingSave();
+    session.wantBodies(true);
+    await session.whenWritesDone();
+    expect(bodies().draft_2).toBe("读取时保存的正文");
+  });
+
+  it("are not kept when full-text search is left before they arrive", async () => {
+    session.wantBodies(true);
+    session.wantBodies(false);
+    await session.whenWritesDone();
+    expect(session.getBodies()).toBeNull();
+  });
+
+  it("are read again with the list while wanted", async () => {
+    session.wantBodies(true);
+    await session.whenWritesDone();
+    await store.saveDraft(storedDraft({ id: "draft_3", body: "发布后读到" }));
+    await session.reloadDrafts();
+    expect(bodies().draft_3).toBe("发布后读到");
   });
 });
 

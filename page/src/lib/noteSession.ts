@@ -1,6 +1,7 @@
 // The note being edited and its lifecycle: edits, autosave, manual save, new
-// note, load, open and delete, plus the cached draft list and the delayed body
-// that the preview renders.
+// note, load, open and delete, plus the cached draft list (without bodies; the
+// bodies only while full-text search wants them) and the delayed body that
+// the preview renders.
 //
 // The body is kept as the editor hands it over (a string or CodeMirror's
 // immutable Text) and turned into a string only when somebody reads it, so a
@@ -15,6 +16,7 @@ import {
   type StoredDraft,
 } from "./db";
 import { removeDraft, upsertDraft, type DraftStore } from "./drafts";
+import { summaryOf, type DraftSummary } from "./draftSummaries";
 import { deriveTitle } from "./title";
 
 export const AUTOSAVE_DELAY_MS = 800;
@@ -42,6 +44,7 @@ export interface NoteSessionOptions {
     | "getDraft"
     | "saveDraft"
     | "listDrafts"
+    | "listDraftSummaries"
     | "deleteDraft"
     | "markDraftPublished"
   >;
@@ -72,6 +75,18 @@ class Signal {
   }
 }
 
+/** A copy of `bodies` with the body of `id` set, or removed when null. */
+function withBody(
+  bodies: ReadonlyMap<string, string>,
+  id: string,
+  body: string | null,
+): ReadonlyMap<string, string> {
+  const next = new Map(bodies);
+  if (body === null) next.delete(id);
+  else next.set(id, body);
+  return next;
+}
+
 const sameTags = (a: readonly string[], b: readonly string[]) =>
   a.length === b.length && a.every((t, i) => t === b[i]);
 
@@ -97,7 +112,10 @@ export class NoteSession {
   /** Counts requests to show another note, so that the latest one wins. */
   private switchRequests = 0;
 
-  private drafts: StoredDraft[] = [];
+  private drafts: DraftSummary[] = [];
+  /** Body of every stored draft by id, while full-text search wants them. */
+  private bodies: ReadonlyMap<string, string> | null = null;
+  private bodiesWanted = false;
   private delayedBody = "";
 
   private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
@@ -134,8 +152,14 @@ export class NoteSession {
   getState = (): NoteState => this.state;
   subscribe = this.stateSignal.subscribe;
 
-  getDrafts = (): StoredDraft[] => this.drafts;
+  getDrafts = (): DraftSummary[] => this.drafts;
   subscribeDrafts = this.draftsSignal.subscribe;
+
+  /**
+   * The stored bodies by id, kept in step with the list, once wantBodies(true)
+   * has read them; null before and after. Notified through subscribeDrafts.
+   */
+  getBodies = (): ReadonlyMap<string, string> | null => this.bodies;
 
   /** The body as it was when 250 ms passed without a change. */
   getDelayedBody = (): string => this.delayedBody;
@@ -206,7 +230,9 @@ export class NoteSession {
    * showing it would bring back the older text. Resolves once the note is
    * shown; a later switch asked for meanwhile wins.
    */
-  async loadNote(draft: Draft): Promise<void> {
+  async loadNote(
+    draft: Omit<Draft, "body"> & { body?: string },
+  ): Promise<void> {
     const request = ++this.switchRequests;
     void this.flushPendingSave();
     const id = draft.id;
@@ -331,7 +357,9 @@ export class NoteSession {
         this.setState({ draftId: savedId });
       }
       const saved: StoredDraft = { ...draft, id: savedId };
-      this.setDrafts(upsertDraft(this.drafts, saved));
+      this.setDrafts(upsertDraft(this.drafts, summaryOf(saved)));
+      if (this.bodies)
+        this.setBodies(withBody(this.bodies, savedId, draft.body));
       return saved;
     });
   }
@@ -371,22 +399,55 @@ export class NoteSession {
    * it was the open note, a new note is started and the result is true. Fails
    * when the store fails, leaving list and editor as they were.
    */
-  async deleteDraft(draft: Draft): Promise<boolean> {
+  async deleteDraft(draft: Pick<Draft, "id">): Promise<boolean> {
     const generation = this.generation;
     const wasOpen = draft.id != null && draft.id === this.state.draftId;
     // Saving the open note just before deleting it would be pointless.
     if (wasOpen) this.cancelAutosave();
     await this.enqueue(() => this.store.deleteDraft(draft));
-    if (draft.id != null) this.setDrafts(removeDraft(this.drafts, draft.id));
+    if (draft.id != null) {
+      this.setDrafts(removeDraft(this.drafts, draft.id));
+      if (this.bodies) this.setBodies(withBody(this.bodies, draft.id, null));
+    }
     if (!wasOpen || generation !== this.generation) return false;
     this.startNewNote();
     return true;
   }
 
-  /** Reads the whole draft list again (at start, after publishing). */
+  /** Reads the whole draft list again (at start, after publishing), and the bodies while wanted. */
   async reloadDrafts(): Promise<void> {
-    const list = await this.enqueue(() => this.store.listDrafts());
-    this.setDrafts(list);
+    const list = await this.enqueue(() => this.store.listDraftSummaries());
+    this.drafts = list;
+    if (this.bodiesWanted) await this.readBodies();
+    this.draftsSignal.emit();
+  }
+
+  /**
+   * Full-text search asks for the bodies while it is chosen, and lets them go
+   * when it is left: the list alone holds no body, so a store of many notes
+   * costs the page their text only while they are searched.
+   */
+  wantBodies(wanted: boolean): void {
+    if (wanted === this.bodiesWanted) return;
+    this.bodiesWanted = wanted;
+    if (wanted) {
+      void this.readBodies().then(() => this.draftsSignal.emit());
+    } else if (this.bodies) {
+      this.setBodies(null);
+    }
+  }
+
+  /**
+   * Reads every stored body, in turn with the writes so that none is missed
+   * or overtaken: later saves and deletions update what was read.
+   */
+  private async readBodies(): Promise<void> {
+    await this.enqueue(async () => {
+      if (!this.bodiesWanted) return;
+      const drafts = await this.store.listDrafts();
+      if (this.bodiesWanted)
+        this.bodies = new Map(drafts.map((d) => [d.id, d.body]));
+    });
   }
 
   /** Stops the timers (the page is going away); pending work is not lost by calling flushPendingSave first. */
@@ -409,8 +470,13 @@ export class NoteSession {
     this.stateSignal.emit();
   }
 
-  private setDrafts(list: StoredDraft[]): void {
+  private setDrafts(list: DraftSummary[]): void {
     this.drafts = list;
+    this.draftsSignal.emit();
+  }
+
+  private setBodies(bodies: ReadonlyMap<string, string> | null): void {
+    this.bodies = bodies;
     this.draftsSignal.emit();
   }
 

@@ -7,7 +7,14 @@ import {
   type SidebarNote,
 } from "./sidebarFilter";
 
-function note(id: string, fields: Partial<SidebarNote>): SidebarNote {
+// The stored bodies of the notes made below, by id (the last one made wins).
+const bodies = new Map<string, string>();
+
+function note(
+  id: string,
+  { body = "", ...fields }: Partial<SidebarNote> & { body?: string },
+): SidebarNote {
+  bodies.set(id, body);
   return {
     id,
     title: "",
@@ -17,7 +24,6 @@ function note(id: string, fields: Partial<SidebarNote>): SidebarNote {
     discipline: "",
     category: "site_issue",
     tags: [],
-    body: "",
     createdAt: 0,
     dirty: false,
     ...fields,
@@ -38,7 +44,7 @@ const notes = [
 ];
 
 const ids = (query: string, mode: SearchMode) =>
-  matchNotes(notes, query, mode).map((n) => n.id);
+  matchNotes(notes, query, mode, bodies).map((n) => n.id);
 
 describe("matchNotes", () => {
   it.each<[string, SearchMode, string[]]>([
@@ -65,29 +71,33 @@ describe("matchNotes", () => {
       ...note("sparse", { title: "x" }),
       project: undefined,
     } as unknown as SidebarNote;
-    expect(matchNotes([sparse], "x", "fulltext")).toEqual([sparse]);
+    expect(matchNotes([sparse], "x", "fulltext", bodies)).toEqual([sparse]);
     expect(matchNotes([sparse], "x", "filter")).toEqual([sparse]);
   });
 });
 
 describe("matchNotes over a store's bodies", () => {
-  // A note whose body counts its reads, as a large body costs a copy each time
-  // it is lower-cased.
+  // A note whose body is looked up through a lookup that counts its reads.
   function counted(id: string, body: string) {
-    const reads = { count: 0 };
     const n = note(id, { title: `笔记 ${id}` });
-    Object.defineProperty(n, "body", {
-      get: () => (reads.count++, body),
-      enumerable: true,
-    });
+    const reads = {
+      count: 0,
+      get: (key: string) => (reads.count++, key === id ? body : undefined),
+    };
     return { note: n, reads };
   }
 
   it("filters by title without reading any body", () => {
     const { note: n, reads } = counted("unread", "正文里的水库");
-    expect(matchNotes([n], "笔记", "filter")).toEqual([n]);
-    expect(matchNotes([n], "水库", "filter")).toEqual([]);
+    expect(matchNotes([n], "笔记", "filter", reads)).toEqual([n]);
+    expect(matchNotes([n], "水库", "filter", reads)).toEqual([]);
     expect(reads.count).toBe(0);
+  });
+
+  it("finds nothing in a body it is not given", () => {
+    const n = note("unread", { title: "笔记", body: "正文里的水库" });
+    expect(matchNotes([n], "水库", "fulltext")).toEqual([]);
+    expect(matchNotes([n], "笔记", "fulltext")).toEqual([n]);
   });
 
   it("finds a query without letters that have case in the body as stored", () => {
@@ -98,9 +108,9 @@ describe("matchNotes over a store's bodies", () => {
       ["，需", true],
       ["渗 流", false],
     ] as const)
-      expect(matchNotes([n], q, "fulltext")).toEqual(found ? [n] : []);
+      expect(matchNotes([n], q, "fulltext", bodies)).toEqual(found ? [n] : []);
     // Letters with case are still matched in either case.
-    expect(matchNotes([n], "l/S", "fulltext")).toEqual([n]);
+    expect(matchNotes([n], "l/S", "fulltext", bodies)).toEqual([n]);
   });
 
   it.each([
@@ -110,20 +120,19 @@ describe("matchNotes over a store's bodies", () => {
     ["Ⓐ", "ⓐ", ["dotted"]],
   ])("matches %j by %j as its lower-cased text does", (body, q, expected) => {
     const n = note("dotted", { body });
-    expect(matchNotes([n], q, "fulltext").map((x) => x.id)).toEqual(expected);
+    expect(matchNotes([n], q, "fulltext", bodies).map((x) => x.id)).toEqual(
+      expected,
+    );
   });
 
-  it("reads a body once for all full-text queries, and again once it changed", () => {
-    const { note: n, reads } = counted("once", "Gate G7 SEEPAGE");
-    for (const q of ["s", "se", "seepage", "gate g7"])
-      expect(matchNotes([n], q, "fulltext")).toEqual([n]);
-    const firstReads = reads.count;
-    expect(matchNotes([n], "gate g8", "fulltext")).toEqual([]);
-    expect(reads.count).toBe(firstReads);
-
-    const edited = note("once", { title: "笔记 once", body: "闸门已复测" });
-    expect(matchNotes([edited], "闸门", "fulltext")).toEqual([edited]);
-    expect(matchNotes([edited], "seepage", "fulltext")).toEqual([]);
+  it("matches a body that changed under the same listed note", () => {
+    const n = note("edited", { title: "笔记", body: "Gate G7 SEEPAGE" });
+    for (const q of ["seepage", "gate g7"])
+      expect(matchNotes([n], q, "fulltext", bodies)).toEqual([n]);
+    const edited = new Map([["edited", "闸门 G8 已复测"]]);
+    expect(matchNotes([n], "seepage", "fulltext", edited)).toEqual([]);
+    expect(matchNotes([n], "gate g8", "fulltext", edited)).toEqual([]);
+    expect(matchNotes([n], "g8 已", "fulltext", edited)).toEqual([n]);
   });
 });
 
@@ -154,6 +163,6 @@ describe("matchNotes after the list is reloaded", () => {
     expect(matchNotes(reloaded, "旧", "filter")).toHaveLength(0);
     expect(matchNotes(reloaded, "新", "filter")).toEqual(reloaded);
     const tagged = [note("x", { title: "新标题", body: "甲", tags: ["地质"] })];
-    expect(matchNotes(tagged, "地质", "fulltext")).toEqual(tagged);
+    expect(matchNotes(tagged, "地质", "fulltext", bodies)).toEqual(tagged);
   });
 });

@@ -2,10 +2,18 @@
  * Matching, status and time display of the notes listed in the sidebar.
  */
 
-import { NOTE_META_TEXT_FIELDS, type StoredDraft } from "./db";
+import { NOTE_META_TEXT_FIELDS } from "./db";
+import type { DraftSummary } from "./draftSummaries";
 
-/** The fields of a stored draft that the sidebar reads. */
-export type SidebarNote = Omit<StoredDraft, "type">;
+/** The fields of a stored draft that the sidebar reads (the bodies are looked up apart). */
+export type SidebarNote = Omit<DraftSummary, "type">;
+
+/** Where full-text search finds the body of a listed note, by its id. */
+export interface BodyLookup {
+  get(id: string): string | undefined;
+}
+
+const NO_BODIES: BodyLookup = { get: () => undefined };
 
 export type SearchMode = "filter" | "fulltext";
 
@@ -17,13 +25,16 @@ interface Haystacks {
    * thousand notes), which the filter mode never needs.
    */
   fulltext?: string;
+  /** The body `fulltext` was made with. */
+  body?: string;
 }
 
-// Every text a full-text search looks in besides the tags, in the order joined.
-const TEXT_FIELDS = ["title", ...NOTE_META_TEXT_FIELDS, "body"] as const;
+// Every text a full-text search looks in besides the body and the tags, in
+// the order joined.
+const TEXT_FIELDS = ["title", ...NOTE_META_TEXT_FIELDS] as const;
 
 // Lower-cased texts per note, so they are not recomputed on every keystroke.
-// The shell reloads the draft list (as new objects) after every save, so
+// The shell reloads the draft list (as new objects) after publishing, so
 // besides the per-object cache the texts are kept by id and reused when the
 // reloaded draft has the same fields: comparing texts is much cheaper than
 // lower-casing them again.
@@ -48,13 +59,14 @@ function computeTexts(note: SidebarNote): Haystacks {
   };
 }
 
-function fullTextOf(note: SidebarNote): string {
+function fullTextOf(note: SidebarNote, body: string): string {
   const texts = textsOf(note);
-  if (texts.fulltext === undefined) {
+  if (texts.fulltext === undefined || texts.body !== body) {
     const tags = (note.tags ?? []).join(" ");
-    const fields = [...TEXT_FIELDS.map((field) => note[field] ?? ""), tags];
+    const fields = [...TEXT_FIELDS.map((field) => note[field] ?? ""), body];
     // Fields are joined with a line break, so a query never spans two fields.
-    texts.fulltext = fields.join("\n").toLowerCase();
+    texts.fulltext = [...fields, tags].join("\n").toLowerCase();
+    texts.body = body;
   }
   return texts.fulltext;
 }
@@ -83,10 +95,11 @@ function caseless(q: string): boolean {
   return true;
 }
 
-function containsAsStored(note: SidebarNote, q: string): boolean {
+function containsAsStored(note: SidebarNote, body: string, q: string): boolean {
   const tags = (note.tags ?? []).join(" ");
   return (
     tags.includes(q) ||
+    body.includes(q) ||
     TEXT_FIELDS.some((field) => (note[field] ?? "").includes(q))
   );
 }
@@ -101,22 +114,25 @@ function forgetUnlisted(notes: readonly SidebarNote[]): void {
 /**
  * The notes matching the query, in the given order. The query is trimmed and
  * lower-cased; empty matches everything. "filter" looks in the title, the
- * project and the tags (joined with spaces); "fulltext" in every text field
- * and the body. Matching is plain substring containment.
+ * project and the tags (joined with spaces); "fulltext" in every text field,
+ * the tags and the body `bodies` holds for the note's id. Matching is plain
+ * substring containment.
  */
 export function matchNotes<T extends SidebarNote>(
   notes: readonly T[],
   query: string,
   mode: SearchMode,
+  bodies: BodyLookup = NO_BODIES,
 ): T[] {
   const q = query.trim().toLowerCase();
   if (q === "") return notes.slice();
   forgetUnlisted(notes);
   if (mode === "fulltext") {
+    const bodyOf = (note: T) => bodies.get(note.id) ?? "";
     // A query without line breaks never spans two of the joined fields.
     if (caseless(q) && !q.includes("\n"))
-      return notes.filter((note) => containsAsStored(note, q));
-    return notes.filter((note) => fullTextOf(note).includes(q));
+      return notes.filter((note) => containsAsStored(note, bodyOf(note), q));
+    return notes.filter((note) => fullTextOf(note, bodyOf(note)).includes(q));
   }
   return notes.filter((note) =>
     textsOf(note).filter.some((field) => field.includes(q)),

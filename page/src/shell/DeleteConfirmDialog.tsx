@@ -5,12 +5,12 @@ import { UNTITLED } from "../lib/title";
 import { Modal } from "./Modal";
 
 export interface DeleteConfirmDialogProps {
-  draft: Draft;
+  draft: Pick<Draft, "title">;
   onCancel(): void;
   onConfirm(): void;
 }
 
-export function deleteConfirmText(draft: Draft): string {
+export function deleteConfirmText(draft: Pick<Draft, "title">): string {
   const title = (draft.title ?? "").trim() || UNTITLED;
   return `确定要删除「${title}」吗？此操作不可撤销，其引用的本地图片与附件也会一并删除。`;
 }

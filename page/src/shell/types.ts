@@ -4,7 +4,7 @@
 // the wiring passes them on without renaming.
 
 import type { ComponentType } from "react";
-import type { StoredDraft } from "../lib/db";
+import type { DraftSummary } from "../lib/draftSummaries";
 import type { NoteMeta } from "../lib/noteSession";
 import type { RevealRequest } from "../lib/markdown/revealLine";
 import type {
@@ -51,7 +51,7 @@ export type ToolbarSlotProps = Omit<
 >;
 
 /** Left column: the draft list and the outline (of the body 250 ms after the last change). */
-export type SidebarSlotProps = NotesSidebarProps<StoredDraft>;
+export type SidebarSlotProps = NotesSidebarProps<DraftSummary>;
 
 /** Right half, while the preview is shown. */
 export interface PreviewSlotProps {

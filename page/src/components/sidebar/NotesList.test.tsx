@@ -46,22 +46,25 @@ const notes: SidebarNote[] = Array.from({ length: 1000 }, (_, i) => ({
   discipline: "",
   category: "site_issue",
   tags: [],
-  body: i === 999 ? "最后一条" : "",
   createdAt: 1_765_000_000_000 - i,
   dirty: false,
 }));
 
-function list(query = "") {
-  return render(
-    <NotesList
-      notes={notes}
-      currentDraftId={null}
-      query={query}
-      searchMode="fulltext"
-      onLoadNote={() => {}}
-      onDeleteNote={() => {}}
-    />,
-  );
+const bodies = new Map([["draft_999", "最后一条"]]);
+
+function list(query = "", stored: typeof bodies | null = bodies) {
+  const props = {
+    notes,
+    currentDraftId: null,
+    query,
+    searchMode: "fulltext" as const,
+    onLoadNote: () => {},
+    onDeleteNote: () => {},
+  };
+  const view = render(<NotesList {...props} bodies={stored} />);
+  const showBodies = (next: typeof bodies | null, nextQuery = query) =>
+    view.rerender(<NotesList {...props} query={nextQuery} bodies={next} />);
+  return { ...view, showBodies };
 }
 const titles = (root: HTMLElement) =>
   [...root.querySelectorAll(".kp-note-title")].map((e) => e.textContent);
@@ -85,6 +88,17 @@ describe("a long draft list", () => {
     const { container } = list("最后一条");
     expect(titles(container)).toEqual(["记录 999"]);
     expect(container.querySelector(".kp-notes-list-rest")).toBeNull();
+  });
+
+  it("keeps the entries shown while a full-text query waits for the bodies", () => {
+    const { container, showBodies } = list("", null);
+    const firstShown = titles(container);
+    expect(firstShown).toHaveLength(FIRST_ENTRIES);
+    showBodies(null, "最后一条");
+    expect(titles(container)).toEqual(firstShown);
+    expect(container.textContent).not.toContain("无匹配结果");
+    showBodies(bodies, "最后一条");
+    expect(titles(container)).toEqual(["记录 999"]);
   });
 
   it("draws every entry where the page cannot watch the scrolling", () => {

@@ -1,12 +1,13 @@
 import { faTrashCan } from "@fortawesome/free-solid-svg-icons";
 import { FaIcon } from "../FaIcon";
-import { memo, useMemo } from "react";
+import { memo, useMemo, useRef } from "react";
 import { useGrowingCount } from "./useGrowingCount";
 import {
   formatNoteTime,
   matchNotes,
   NOTE_STATUS_INFO,
   noteStatus,
+  type BodyLookup,
   type SearchMode,
   type SidebarNote,
 } from "../../lib/sidebarFilter";
@@ -16,6 +17,8 @@ export interface NotesListProps<T extends SidebarNote> {
   currentDraftId: string | null | undefined;
   query: string;
   searchMode: SearchMode;
+  /** The stored bodies for full-text search; null while they are being read. */
+  bodies: BodyLookup | null;
   onLoadNote(note: T): void;
   onDeleteNote(note: T): void;
 }
@@ -25,13 +28,22 @@ function NotesListInner<T extends SidebarNote>({
   currentDraftId,
   query,
   searchMode,
+  bodies,
   onLoadNote,
   onDeleteNote,
 }: NotesListProps<T>) {
+  // A full-text query waits for the bodies; the list stays as it was meanwhile.
+  const shownBefore = useRef<readonly T[]>(notes);
+  const waiting =
+    searchMode === "fulltext" && query.trim() !== "" && bodies === null;
   const matches = useMemo(
-    () => matchNotes(notes, query, searchMode),
-    [notes, query, searchMode],
+    () =>
+      waiting
+        ? shownBefore.current.slice()
+        : matchNotes(notes, query, searchMode, bodies ?? undefined),
+    [waiting, notes, query, searchMode, bodies],
   );
+  shownBefore.current = matches;
   const { shown, endRef } = useGrowingCount<HTMLLIElement>(matches.length);
 
   if (notes.length === 0) {

@@ -21,7 +21,6 @@ function note(id: string, fields: Partial<SidebarNote> = {}): SidebarNote {
     discipline: "",
     category: "site_issue",
     tags: [],
-    body: "",
     createdAt: new Date(2024, 2, 15, 14, 5).getTime(),
     dirty: false,
     ...fields,
@@ -41,6 +40,7 @@ function setup(props: Partial<NotesSidebarProps<SidebarNote>> = {}) {
     <NotesSidebar
       body=""
       notes={[]}
+      bodies={null}
       currentDraftId={null}
       query=""
       searchMode={"filter" as SearchMode}
@@ -102,14 +102,16 @@ describe("NotesSidebar notes tab", () => {
   it("filters by the query in the given mode", () => {
     const notes = [
       note("t", { title: "梅山水库" }),
-      note("b", { title: "观测", project: "x", body: "水库" }),
+      note("b", { title: "观测", project: "x" }),
     ];
+    const bodies = new Map([["b", "水库"]]);
     const { view } = setup({ notes, query: " 水库 " });
     expect(screen.getAllByRole("listitem")).toHaveLength(1);
     view.rerender(
       <NotesSidebar
         body=""
         notes={notes}
+        bodies={bodies}
         currentDraftId={null}
         query=" 水库 "
         searchMode="fulltext"

@@ -1,5 +1,9 @@
 import { useState } from "react";
-import type { SearchMode, SidebarNote } from "../../lib/sidebarFilter";
+import type {
+  BodyLookup,
+  SearchMode,
+  SidebarNote,
+} from "../../lib/sidebarFilter";
 import { NotesList } from "./NotesList";
 import { OutlineTab, type OutlineEditor } from "./OutlineTab";
 import "./sidebar.css";
@@ -7,7 +11,8 @@ import "./sidebar.css";
 /**
  * Props of `NotesSidebar` (everything it changes belongs to the shell):
  * - `body`: the editor's current text, without delay (the outline follows it).
- * - `notes`: all stored drafts, newest first; never re-sorted here.
+ * - `notes`: all stored drafts (without bodies), newest first; never re-sorted here.
+ * - `bodies`: the stored bodies by id for full-text search, null until read.
  * - `currentDraftId`: id of the draft being edited, or null for an unsaved note.
  * - `onLoadNote(draft)`: show that draft in the editor.
  * - `onNew()`: start a new note.
@@ -19,6 +24,7 @@ import "./sidebar.css";
 export interface NotesSidebarProps<T extends SidebarNote> {
   body: string;
   notes: readonly T[];
+  bodies: BodyLookup | null;
   currentDraftId: string | null | undefined;
   onLoadNote(note: T): void;
   onNew(): void;
@@ -106,6 +112,7 @@ export function NotesSidebar<T extends SidebarNote>(
               currentDraftId={props.currentDraftId}
               query={query}
               searchMode={searchMode}
+              bodies={props.bodies}
               onLoadNote={props.onLoadNote}
               onDeleteNote={props.onDeleteNote}
             />

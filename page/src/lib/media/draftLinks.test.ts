@@ -9,37 +9,13 @@ import {
 } from "../db";
 import { createDraftStore } from "../drafts";
 import { bodyLinks, indexDraftLinks, linksNamedByDrafts } from "./draftLinks";
+import { putRaw, storedDraft } from "../storedDrafts.testing";
 
 function freshIdb() {
   return { indexedDB: new IDBFactory(), IDBKeyRange };
 }
 
-function draft(id: string, body: string): StoredDraft {
-  return {
-    id,
-    title: id,
-    project: "梅山",
-    phase: "施工阶段",
-    bidSection: "标段1",
-    discipline: "水工",
-    category: "site_issue",
-    tags: ["渗流"],
-    body,
-    type: "private",
-    createdAt: 1000,
-    dirty: true,
-  };
-}
-
-/** Writes records straight into IndexedDB, around Dexie and its middleware. */
-function putRaw(db: KestrelpadDB, records: object[]): Promise<void> {
-  return new Promise((resolve, reject) => {
-    const tx = db.backendDB().transaction("drafts", "readwrite");
-    for (const r of records) tx.objectStore("drafts").put(r);
-    tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(tx.error);
-  });
-}
+const draft = (id: string, body: string) => storedDraft(id, { body });
 
 /** The records exactly as IndexedDB holds them. */
 function readRaw(db: KestrelpadDB): Promise<Record<string, unknown>[]> {

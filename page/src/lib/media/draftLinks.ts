@@ -13,14 +13,13 @@
 // `linksNamedByDrafts` reads and scans them, and `indexDraftLinks` gives them
 // their list in the background.
 
-import type {
-  DBCore,
-  DBCoreCursor,
-  DBCoreMutateRequest,
-  DBCoreTable,
-  Middleware,
-} from "dexie";
+import type { DBCore, Middleware } from "dexie";
 import type { KestrelpadDB } from "../db";
+import {
+  derivedFieldsMiddleware,
+  rewriteRecords,
+  type RewriteOptions,
+} from "../derivedFields";
 import { MEDIA_KINDS, mediaLink, scanLinkedIds } from "./linkSchemes";
 
 const LINKS = "linkedMedia";
@@ -48,54 +47,15 @@ function withLinks(value: Stored): Stored {
   return { ...value, [LINKS]: bodyLinks(body), [SCAN]: LINK_SCAN };
 }
 
-function withoutLinks<T>(value: T): T {
-  if (value === null || typeof value !== "object") return value;
-  if (!(LINKS in value) && !(SCAN in value)) return value;
-  const copy = { ...value } as Stored;
-  delete copy[LINKS];
-  delete copy[SCAN];
-  return copy as T;
-}
-
-function cursorWithoutLinks(cursor: DBCoreCursor): DBCoreCursor {
-  return Object.create(cursor, {
-    value: { get: () => withoutLinks(cursor.value) },
-  }) as DBCoreCursor;
-}
-
-function draftsTable(table: DBCoreTable): DBCoreTable {
-  return {
-    ...table,
-    mutate(req: DBCoreMutateRequest) {
-      if (req.type !== "add" && req.type !== "put") return table.mutate(req);
-      return table.mutate({ ...req, values: req.values.map(withLinks) });
-    },
-    get: (req) => table.get(req).then(withoutLinks),
-    getMany: (req) =>
-      table.getMany(req).then((values) => values.map(withoutLinks)),
-    async query(req) {
-      const res = await table.query(req);
-      return req.values
-        ? { ...res, result: res.result.map(withoutLinks) }
-        : res;
-    },
-    async openCursor(req) {
-      const cursor = await table.openCursor(req);
-      return cursor && req.values ? cursorWithoutLinks(cursor) : cursor;
-    },
-  };
-}
-
 /** Keeps the link list of every draft written and hides it from readers. */
-export const draftLinksMiddleware: Middleware<DBCore> = {
-  stack: "dbcore",
-  name: "draftLinks",
-  create: (down) => ({
-    ...down,
-    table: (name) =>
-      name === TABLE ? draftsTable(down.table(name)) : down.table(name),
-  }),
-};
+export const draftLinksMiddleware: Middleware<DBCore> = derivedFieldsMiddleware(
+  {
+    name: "draftLinks",
+    table: TABLE,
+    fields: [LINKS, SCAN],
+    derive: withLinks,
+  },
+);
 
 /** Ids of the drafts whose list is missing or was made by another scan. */
 async function unindexedIds(db: KestrelpadDB): Promise<string[]> {
@@ -143,31 +103,13 @@ export function linksNamedByDrafts(
   });
 }
 
-export interface IndexOptions {
-  /** Drafts rewritten per transaction. */
-  chunk?: number;
-  /** Awaited between chunks, so that the page's own work goes first. */
-  pause?: () => Promise<void>;
-}
-
 /**
- * Gives every draft without a current list its list, a chunk of drafts per
- * transaction; each draft is read and written back whole within one
- * transaction, so a save of the same note is never undone. Resolves with the
- * number of drafts indexed.
+ * Gives every draft without a current list its list, in the background (see
+ * rewriteRecords). Resolves with the number of drafts indexed.
  */
 export async function indexDraftLinks(
   db: KestrelpadDB,
-  { chunk = 50, pause = () => Promise.resolve() }: IndexOptions = {},
+  options: RewriteOptions = {},
 ): Promise<number> {
-  const stale = await unindexedIds(db);
-  for (let i = 0; i < stale.length; i += chunk) {
-    if (i > 0) await pause();
-    // Writing the record back is enough: the middleware makes its list.
-    await db.drafts
-      .where(":id")
-      .anyOf(stale.slice(i, i + chunk))
-      .modify(() => {});
-  }
-  return stale.length;
+  return rewriteRecords(db.drafts, await unindexedIds(db), options);
 }
