@@ -21,6 +21,8 @@ import { colours } from "./editor/theme";
 import { searchHighlight } from "./editor/searchHighlight";
 import { createEditorHandle, type EditorHandle } from "./editor/handle";
 import { suppressMiddleButtonDefault } from "./editor/pointer";
+import { loadFullMarkdown } from "./editor/markdownLanguage";
+import { afterNextPaint } from "../lib/afterPaint";
 
 export type { EditorHandle } from "./editor/handle";
 
@@ -92,7 +94,23 @@ export const Editor = memo(
       performance.mark("kp:editor-created");
       viewRef.current = view;
       const stopSuppressing = suppressMiddleButtonDefault(container);
+      // The whole Markdown language replaces the grammar alone once the
+      // first frame is on screen (a state made later starts with it).
+      let live = true;
+      const cancelLoad = afterNextPaint(() => {
+        loadFullMarkdown().then(
+          (language) => {
+            if (live)
+              view.dispatch({
+                effects: setup.languageSlot.reconfigure(language),
+              });
+          },
+          (err: unknown) => void Promise.reject(err),
+        );
+      });
       return () => {
+        live = false;
+        cancelLoad();
         stopSuppressing();
         view.destroy();
         viewRef.current = null;

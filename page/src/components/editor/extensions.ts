@@ -30,14 +30,11 @@ import {
   indentOnInput,
   indentUnit,
 } from "@codemirror/language";
-import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
-import type { Parser } from "@lezer/common";
-import { languages } from "@codemirror/language-data";
+import { currentMarkdown } from "./markdownLanguage";
 import { colours, baseTheme } from "./theme";
 import { searchHighlight } from "./searchHighlight";
 import { dragCursorHint, middleButtonColumnSelection } from "./pointer";
 import { WELCOME_TEXT } from "./welcome";
-import { windowedParser } from "./windowedParse";
 
 export interface EditorConfig {
   /** Called with the document after every change made in the editor. */
@@ -47,26 +44,14 @@ export interface EditorConfig {
 }
 
 export interface EditorSetup {
-  /** Everything but the two slots; reused for every state of the instance. */
+  /** Everything but the three slots; reused for every state of the instance. */
   extensions: Extension[];
+  /** The Markdown language: its grammar alone until the whole language is loaded. */
+  languageSlot: Compartment;
   /** Light or dark theme with its syntax colours. */
   colourSlot: Compartment;
   /** The search-term marker, or nothing. */
   highlightSlot: Compartment;
-}
-
-/**
- * Markdown with GFM plus subscript, superscript and emoji; fenced code
- * languages load on demand. Long notes are parsed around the viewport only.
- */
-function markdownSupport(): Extension {
-  const support = markdown({
-    base: markdownLanguage,
-    codeLanguages: languages,
-  });
-  const language = support.language as { parser: Parser };
-  language.parser = windowedParser(language.parser);
-  return support;
 }
 
 export function createEditorSetup(config: EditorConfig): EditorSetup {
@@ -87,7 +72,6 @@ export function createEditorSetup(config: EditorConfig): EditorSetup {
     bracketMatching(),
     indentUnit.of("  "),
     keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
-    markdownSupport(),
     EditorView.lineWrapping,
     placeholder(WELCOME_TEXT),
     baseTheme,
@@ -99,6 +83,7 @@ export function createEditorSetup(config: EditorConfig): EditorSetup {
   ];
   return {
     extensions,
+    languageSlot: new Compartment(),
     colourSlot: new Compartment(),
     highlightSlot: new Compartment(),
   };
@@ -115,6 +100,7 @@ export function createEditorState(
     doc,
     extensions: [
       setup.extensions,
+      setup.languageSlot.of(currentMarkdown()),
       setup.colourSlot.of(colours(dark)),
       setup.highlightSlot.of(searchHighlight(highlight)),
     ],

@@ -5,8 +5,7 @@
 // as plain text. The Markdown package's own link paste is more permissive
 // (it links inside inline code, for instance), so these handlers run first.
 
-import { syntaxTree } from "@codemirror/language";
-import { markdownLanguage } from "@codemirror/lang-markdown";
+import { language, syntaxTree } from "@codemirror/language";
 import type { EditorView } from "@codemirror/view";
 
 const ADDRESS = /^(https?:\/\/|mailto:|xmpp:|www\.)/;
@@ -21,7 +20,11 @@ export function pasteAddressAsLink(view: EditorView, text: string): boolean {
   const { main } = view.state.selection;
   if (main.empty || !isPastedAddress(text)) return false;
   const address = text.startsWith("www.") ? `https://${text}` : text;
-  if (!markdownLanguage.isActiveAt(view.state, main.from, 1)) return false;
+  // Markdown itself, not a language nested in it, at the selection (whether
+  // the editor holds the Markdown grammar alone or the whole language yet).
+  const top = view.state.facet(language);
+  if (top?.name !== "markdown" || !top.isActiveAt(view.state, main.from, 1))
+    return false;
   let plainText = true;
   syntaxTree(view.state).iterate({
     from: main.from,
