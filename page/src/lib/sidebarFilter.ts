@@ -157,15 +157,19 @@ export const NOTE_STATUS_INFO: Readonly<
   synced: { color: "#22c55e", tooltip: "已同步" },
 };
 
-const timeFormat = new Intl.DateTimeFormat("zh-CN", {
-  month: "2-digit",
-  day: "2-digit",
-  hour: "2-digit",
-  minute: "2-digit",
-  hourCycle: "h23",
-});
+// Made for the first entry drawn, not when the page's modules run: a page's
+// first date format loads its locale's data (some 20 ms on a busy machine),
+// which the first frame need not wait for; the list is drawn after it.
+let timeFormat: Intl.DateTimeFormat | null = null;
 
 /** Creation time as two-digit month/day and 24-hour time, e.g. "03/15 14:05". */
 export function formatNoteTime(milliseconds: number): string {
+  timeFormat ??= new Intl.DateTimeFormat("zh-CN", {
+    month: "2-digit",
+    day: "2-digit",
+    hour: "2-digit",
+    minute: "2-digit",
+    hourCycle: "h23",
+  });
   return timeFormat.format(new Date(milliseconds));
 }
