@@ -4,7 +4,7 @@
 //
 // Each program is spawned as the desktop would and timed to its "ready" line;
 // the CPU time its processes used until then is read from /proc, and the PSS
-// of its whole process tree after a few idle seconds. Only then is WebDriver
+// of its whole process tree after ten idle seconds. Only then is WebDriver
 // attached to the app (through the inspector server, which both programs run
 // so that neither pays alone for it) to read the page's own start-up marks:
 // the time to the first painted editor, split into the time before the page's
@@ -22,6 +22,12 @@ import { mixedNote } from "./mixed_note.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 5);
 const STORED_DRAFTS = 1000;
+// How long each program idles before its memory is read. With a stored list
+// the app's window process holds shared rendering buffers for some seconds
+// after the list is drawn (about 100 MB of them 3 s after ready, 30 MB from
+// 8 s on), so the memory is read once that has passed; both programs idle
+// alike.
+const IDLE_MS = 10000;
 const DRAFT_BYTES = 10 * 1024;
 
 // A profile whose store holds STORED_DRAFTS notes, written through the page once;
@@ -73,6 +79,7 @@ try {
       const inspector = { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` };
       const a = await startAndMeasure(executable, ["--automation"], appEnv(display.display, profile, { KESTRELPAD_REPORT_READY: "1", ...inspector }), {
         inspectorPort,
+        idleMs: IDLE_MS,
         trace: { notes: store.source !== null },
       });
       traces.push(a.marks);
@@ -82,7 +89,9 @@ try {
       lastBreakdown = a.byName;
       lastCpu = a.cpuByName;
       const bareProfile = makeProfile();
-      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile, inspector));
+      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile, inspector), {
+        idleMs: IDLE_MS,
+      });
       bareTimes.push(b.ready);
       bareMem.push(b.pssMiB);
       bareCpu.push(b.cpu);
