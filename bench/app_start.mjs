@@ -6,7 +6,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import { makeProfile, sleep, freePort } from "../e2e/lib/app.mjs";
 import { track, killGroup } from "../e2e/lib/processes.mjs";
-import { processTree, pssKiB, commName } from "./lib.mjs";
+import { processTree, pssKiB, privateKiB, commName } from "./lib.mjs";
 
 // Starts a program that prints "ready" once its page script ran; returns the
 // time to that line, the CPU time its processes had used by then (less swayed
@@ -38,16 +38,18 @@ export async function startAndMeasure(command, args, env, { idleMs = 3000, inspe
   await sleep(idleMs);
   const byName = {};
   let total = 0;
+  let privateTotal = 0;
   for (const pid of processTree(child.pid)) {
     const kib = pssKiB(pid);
     total += kib;
+    privateTotal += privateKiB(pid);
     const name = commName(pid);
     byName[name] = (byName[name] || 0) + kib;
   }
   const marks = trace ? await readMarks(inspectorPort, spawnedAt, trace.notes) : null;
   killGroup(child);
   await sleep(300);
-  return { ready, cpu, cpuByName, pssMiB: total / 1024, byName, marks };
+  return { ready, cpu, cpuByName, pssMiB: total / 1024, privateMiB: privateTotal / 1024, byName, marks };
 }
 
 

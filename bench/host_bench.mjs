@@ -69,6 +69,8 @@ try {
     const traces = [];
     const bareCpu = [];
     const bareMem = [];
+    const appPrivate = [];
+    const barePrivate = [];
     let lastBreakdown;
     let lastBare;
     let lastCpu;
@@ -85,6 +87,7 @@ try {
       traces.push(a.marks);
       appTimes.push(a.ready);
       appMem.push(a.pssMiB);
+      appPrivate.push(a.privateMiB);
       appCpu.push(a.cpu);
       lastBreakdown = a.byName;
       lastCpu = a.cpuByName;
@@ -94,6 +97,7 @@ try {
       });
       bareTimes.push(b.ready);
       bareMem.push(b.pssMiB);
+      barePrivate.push(b.privateMiB);
       bareCpu.push(b.cpu);
       lastBare = b.byName;
       lastBareCpu = b.cpuByName;
@@ -106,6 +110,7 @@ try {
     const cpuSplit = (byName) => Object.entries(byName).map(([n, ms]) => `${n} ${fmt(ms, 0)} ms`).join(", ");
     console.log(`    by process (last run): app ${cpuSplit(lastCpu)}; bare window ${cpuSplit(lastBareCpu)}`);
     console.log(`  idle PSS (median of ${runs}): app ${fmt(median(appMem))} MiB, bare window ${fmt(median(bareMem))} MiB, ratio ${fmt(median(appMem) / median(bareMem), 2)} (goal <= 1.3)`);
+    console.log(`  idle private memory, not shared with other processes (median of ${runs}): app ${fmt(median(appPrivate))} MiB, bare window ${fmt(median(barePrivate))} MiB, ratio ${fmt(median(appPrivate) / median(barePrivate), 2)}`);
     const processes = (byName) => Object.entries(byName).map(([n, k]) => `${n} ${fmt(k / 1024)} MiB`).join(", ");
     console.log(`  app processes: ${processes(lastBreakdown)}; bare window: ${processes(lastBare)}`);
     const m = (key) => median(traces.map((t) => t[key]));

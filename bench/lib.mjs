@@ -38,6 +38,17 @@ export function pssKiB(pid) {
   }
 }
 
+// Memory of `pid` that no other process maps (private clean and dirty pages):
+// unlike PSS, it does not move with what else runs on the machine.
+export function privateKiB(pid) {
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return ["Private_Clean", "Private_Dirty"].reduce((sum, key) => sum + Number(new RegExp(`^${key}:\\s+(\\d+)`, "m").exec(text)[1]), 0);
+  } catch {
+    return 0;
+  }
+}
+
 export function commName(pid) {
   try {
     return fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim();
