@@ -4,17 +4,41 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
+#include "app_origin.h"
 #include "bridge.h"
 #include "context_menu.h"
 #include "desktop_open.h"
 #include "file_drops.h"
-#include "app_origin.h"
 #include "log_file.h"
 #include "main_thread.h"
 #include "random_token.h"
+#include "render_mode.h"
 
 namespace kp::shell::gtk {
+namespace {
+
+std::optional<std::string_view> envValue(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// A DRM device (a render node or a card under /dev/dri), or the device of
+// NVIDIA's own driver, which may come without DRM.
+bool hasGpuDevice() {
+  if (g_file_test("/dev/nvidiactl", G_FILE_TEST_EXISTS)) return true;
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir))
+    if (g_str_has_prefix(name, "renderD") || g_str_has_prefix(name, "card")) found = true;
+  g_dir_close(dir);
+  return found;
+}
+
+}  // namespace
 
 GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
     : config_(config),
@@ -94,6 +118,10 @@ void GtkShell::createWebView() {
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerBridge(context_, *this);
 
+  const bool compositing =
+      useCompositing({envValue("KESTRELPAD_COMPOSITING"), envValue("LIBGL_ALWAYS_SOFTWARE"),
+                      envValue("WEBKIT_DISABLE_COMPOSITING_MODE"), hasGpuDevice()});
+
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   nlohmann::json boot = {{"token", token_}, {"mediaBase", media_ ? media_->base() : ""}};
   std::string script = "Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" +
@@ -116,6 +144,9 @@ void GtkShell::createWebView() {
   // through WebKit's editing commands, which need no such access.
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!compositing)
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (g_getenv("KESTRELPAD_CONSOLE"))
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
