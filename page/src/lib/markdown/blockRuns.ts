@@ -29,6 +29,13 @@ const MIN_RUN = 16;
 const MAX_RUN = 256;
 /** A cut follows a row whose hash has these low bits all zero (about one row in 64). */
 const CUT_MASK = 63;
+/**
+ * A paragraph's lines wrap and hold links and emphasis: laying out one line
+ * costs several table rows, so its runs are shorter (a cut after about one
+ * line in 16, at most 64 lines), which bounds the layout an edit causes.
+ */
+const PARAGRAPH_MAX_RUN = 64;
+const PARAGRAPH_CUT_MASK = 15;
 
 export interface TableRun {
   /** The header and delimiter lines (for a table), then the run's lines. */
@@ -105,6 +112,8 @@ function cutRuns(
   start: number,
   head: string,
   mayCut: (i: number) => boolean,
+  maxRun = MAX_RUN,
+  cutMask = CUT_MASK,
 ): TableRun[] {
   const runs: TableRun[] = [];
   let first = start;
@@ -114,8 +123,8 @@ function cutRuns(
     if (
       last ||
       (mayCut(i) &&
-        (size >= MAX_RUN ||
-          (size >= MIN_RUN && (rowHash(lines[i]) & CUT_MASK) === 0)))
+        (size >= maxRun ||
+          (size >= MIN_RUN && (rowHash(lines[i]) & cutMask) === 0)))
     ) {
       runs.push({
         text: head + lines.slice(first, i + 1).join("\n"),
@@ -163,6 +172,8 @@ export function paragraphRuns(block: string): TableRun[] | null {
       !lines[i].endsWith("\\") &&
       i + 1 < lines.length &&
       plainStart(lines[i + 1]),
+    PARAGRAPH_MAX_RUN,
+    PARAGRAPH_CUT_MASK,
   );
   return runs.length > 1 ? runs : null;
 }
