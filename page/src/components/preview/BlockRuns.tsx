@@ -21,6 +21,7 @@ import {
   type ColumnLayout,
   samplesKey,
 } from "../../lib/preview/tableColumns";
+import { nextDrawnCount } from "../../lib/preview/drawnRuns";
 import { toReact } from "./toReact";
 
 // A long table or paragraph comes in runs of lines, each parsed on its own
@@ -66,22 +67,23 @@ const RunContent = memo(function RunContent({
   return toReact({ type: "root", children: runContent(tree) }, renderers);
 });
 
-/** Runs drawn in the first frame, and added in each frame after it. */
-const RUNS_PER_FRAME = 4;
-
 /**
- * How many of `total` runs to draw: a block shown for the first time (a
- * pasted table) is drawn a few runs a frame, so the window keeps answering
- * while thousands of rows come in. Later edits find every run drawn.
+ * How many of the runs to draw: a block shown for the first time (a pasted
+ * table) is drawn some rows a frame (see `nextDrawnCount`), so the window
+ * keeps answering while thousands of rows come in. Later edits find every
+ * run drawn.
  */
-function useDrawnCount(total: number): number {
-  const [drawn, setDrawn] = useState(RUNS_PER_FRAME);
+function useDrawnCount(sizes: number[]): number {
+  const total = sizes.length;
+  const [drawn, setDrawn] = useState(() => nextDrawnCount(sizes, 0));
   useEffect(() => {
     if (drawn >= total) return;
     const frame = requestAnimationFrame(() =>
-      setDrawn((n) => n + RUNS_PER_FRAME),
+      setDrawn((n) => nextDrawnCount(sizes, n)),
     );
     return () => cancelAnimationFrame(frame);
+    // The sizes of the render that drew the last runs; a new array with the
+    // same runs asks for no frame of its own.
   }, [drawn, total]);
   return drawn;
 }
@@ -228,7 +230,7 @@ function TableRuns({
     kept.current = { thead, key, table: sampleTable(thead, samples) };
   const sample = kept.current!.table;
   const { layout, view } = useMeasuredLayout(sample, renderers);
-  const drawn = useDrawnCount(runs.length);
+  const drawn = useDrawnCount(runs.map((run) => runContent(run.tree).length));
   const block = useRef<HTMLDivElement>(null);
   useLineEstimate(
     block,
@@ -277,7 +279,7 @@ function ParagraphRuns({
   runs: TableRunTree[];
   renderers: Partial<Components>;
 }) {
-  const drawn = useDrawnCount(runs.length);
+  const drawn = useDrawnCount(runs.map((run) => paragraphLines(run.tree)));
   const block = useRef<HTMLParagraphElement>(null);
   useLineEstimate(block, (i) => paragraphLines(runs[i].tree), [runs, drawn]);
   return (
