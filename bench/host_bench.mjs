@@ -54,6 +54,12 @@ async function seededProfile(display) {
   return profile;
 }
 
+// The app draws without compositing on a machine without a GPU; with
+// BENCH_BARE_COMPOSITING=0 the bare window is drawn the same way, so that the
+// two differ only by what the app does.
+const bareEnv = process.env.BENCH_BARE_COMPOSITING === "0" ? { WEBKIT_DISABLE_COMPOSITING_MODE: "1" } : {};
+if (process.env.BENCH_BARE_COMPOSITING === "0") console.log("bare window drawn without compositing");
+
 const display = await startDisplay();
 try {
   const seeded = await seededProfile(display.display);
@@ -92,7 +98,7 @@ try {
       lastBreakdown = a.byName;
       lastCpu = a.cpuByName;
       const bareProfile = makeProfile();
-      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile, inspector), {
+      const b = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [bareProfile.data], appEnv(display.display, bareProfile, { ...inspector, ...bareEnv }), {
         idleMs: IDLE_MS,
       });
       bareTimes.push(b.ready);
