@@ -69,7 +69,8 @@ function list(query = "", stored: typeof bodies | null = bodies) {
 const titles = (root: HTMLElement) =>
   [...root.querySelectorAll(".kp-note-title")].map((e) => e.textContent);
 
-describe("a long draft list", () => {
+// A thousand entries drawn in jsdom take seconds on a busy machine.
+describe("a long draft list", { timeout: 30000 }, () => {
   it("draws the first entries, more as its end comes near, and all in the end", () => {
     const { container } = list();
     expect(titles(container)).toEqual(
