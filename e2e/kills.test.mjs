@@ -118,7 +118,8 @@ test(`${ROUNDS} kills while typing and autosaving lose nothing stored and only t
     }
   }
   console.log(`kills (seed ${firstSeed}):`, JSON.stringify(figures));
-  // The autosave stores a note at most 800 ms after its first unsaved change;
-  // the write itself and this test's 50 ms sampling come on top.
+  // The autosave stores a note 600 ms after its first unsaved change, so that
+  // with the write itself at most the last 800 ms are lost; a busy machine
+  // (timers late, a slow write) and this test's 50 ms sampling come on top.
   assert.ok(figures.maxMissingMs <= 800 + WRITE_SLACK_MS, `lost ${figures.maxMissingMs} ms of typing`);
 });

@@ -32,7 +32,7 @@ test("typing autosaves a draft that survives a restart and a kill -9", async () 
   try {
     await typeInEditor(app, "Dam seepage check");
     const draft = await waitForDraft(app, (d) => d.body.includes("Dam seepage check"));
-    assert.ok(draft, "stored about 800 ms after the last key");
+    assert.ok(draft, "stored within a second of the last key");
     assert.equal(draft.title, "Dam seepage check");
     assert.equal(draft.dirty, true);
     await sleep(300);

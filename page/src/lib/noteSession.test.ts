@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { KestrelpadDB, type StoredDraft } from "./db";
 import { createDraftStore, type DraftStore } from "./drafts";
-import { NoteSession, type NoteMeta } from "./noteSession";
+import { AUTOSAVE_DELAY_MS, NoteSession, type NoteMeta } from "./noteSession";
 import { summaryOf } from "./draftSummaries";
 
 const START = Date.UTC(2024, 5, 1, 8, 0, 0);
@@ -61,13 +61,13 @@ const storedDraft = (fields: Partial<StoredDraft>): StoredDraft => ({
 });
 
 describe("autosave", () => {
-  it("stores a new note 800 ms after the last change, as a dirty private draft", async () => {
+  it("stores a new note shortly after the change, as a dirty private draft", async () => {
     session.edit("  # 渗流观测\n\n记录  \n");
-    await vi.advanceTimersByTimeAsync(799);
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 1);
     expect(await store.listDrafts()).toEqual([]);
     await pass(1);
 
-    const saveTime = START + 800;
+    const saveTime = START + AUTOSAVE_DELAY_MS;
     const expected: StoredDraft = {
       id: `draft_${saveTime}`,
       title: "渗流观测",
@@ -82,9 +82,10 @@ describe("autosave", () => {
     expect(session.getDrafts()).toEqual([summaryOf(expected)]);
   });
 
-  it("stores edits and classification changes at most 800 ms after the first unsaved one, even without a pause", async () => {
+  it("stores edits and classification changes well within 800 ms of the first unsaved one, even without a pause", async () => {
+    expect(AUTOSAVE_DELAY_MS).toBeLessThanOrEqual(600);
     session.edit("a");
-    await pass(500);
+    await pass(AUTOSAVE_DELAY_MS - 300);
     session.edit("ab");
     session.setMeta({ tags: ["渗漏"] });
     await pass(299);
@@ -93,12 +94,18 @@ describe("autosave", () => {
     expect(await store.listDrafts()).toMatchObject([
       { body: "ab", tags: ["渗漏"] },
     ]);
-    // Typing on without a pause: every 800 ms the text so far is stored.
-    for (let i = 0; i < 16; i++) {
-      session.edit(`ab${"c".repeat(i + 1)}`);
+    // Typing on without a pause, a key every 100 ms: what was typed up to
+    // the last wait's start is stored, never older.
+    let typed = "ab";
+    let storedAt = -1;
+    for (let i = 0; i < 30; i++) {
+      typed += "c";
+      session.edit(typed);
       await pass(100);
+      const body = (await store.listDrafts())[0].body;
+      if (body === typed) storedAt = i;
+      expect(i - storedAt).toBeLessThan(AUTOSAVE_DELAY_MS / 100);
     }
-    expect((await store.listDrafts())[0].body).toBe(`ab${"c".repeat(16)}`);
   });
 
   it("does not store a classification change of a clean note until the next edit", async () => {

@@ -19,7 +19,10 @@ import { removeDraft, upsertDraft, type DraftStore } from "./drafts";
 import { summaryOf, type DraftSummary } from "./draftSummaries";
 import { deriveTitle } from "./title";
 
-export const AUTOSAVE_DELAY_MS = 800;
+// A note is stored at most this long after its first unsaved change. Lower
+// than the 800 ms a kill or a power cut may cost at most: the write itself
+// (a few ms, tens on a busy machine) and a timer firing late come on top.
+export const AUTOSAVE_DELAY_MS = 600;
 export const PREVIEW_DELAY_MS = 250;
 
 /** Text handed over by the editor: a string, or anything whose toString gives it. */
@@ -501,9 +504,9 @@ export class NoteSession {
 
   /**
    * After an edit or a classification change: the note is stored at most
-   * 800 ms after its first unsaved change. A wait already running is kept,
-   * not restarted, so that typing without a pause is still stored every
-   * 800 ms: a crash or a power cut loses at most the last 800 ms of work.
+   * AUTOSAVE_DELAY_MS after its first unsaved change. A wait already running
+   * is kept, not restarted, so that typing without a pause is still stored
+   * that often: a crash or a power cut loses less than the last 800 ms.
    */
   private scheduleAutosave(): void {
     if (this.autosaveTimer !== null && this.state.dirty) return;
@@ -511,7 +514,7 @@ export class NoteSession {
   }
 
   /**
-   * After the dirty flag changes or another note is loaded: start the 800 ms
+   * After the dirty flag changes or another note is loaded: start the autosave
    * wait afresh while the note is dirty. A blank body is skipped when the
    * timer fires (saveCurrentDraft stores nothing then).
    */
