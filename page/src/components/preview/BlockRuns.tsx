@@ -131,12 +131,14 @@ function useLineEstimate(
       }
     });
     // In whole pixels: the estimate (and the height of every box not laid
-    // out) then changes only now and then while the runs are edited.
-    if (height > 0)
-      block.current!.style.setProperty(
-        LINE_PROPERTY,
-        `${Math.round(height / count)}px`,
-      );
+    // out) then changes only now and then while the runs are edited. It is
+    // set only when it changed: setting an inherited property, even to the
+    // value it holds, has every element of the block's runs styled anew
+    // (a long paragraph's links and emphasis: tens of ms a keystroke).
+    const style = block.current!.style;
+    const value = `${Math.round(height / count)}px`;
+    if (height > 0 && style.getPropertyValue(LINE_PROPERTY) !== value)
+      style.setProperty(LINE_PROPERTY, value);
   }, deps);
 }
 
