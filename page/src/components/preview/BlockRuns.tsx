@@ -90,31 +90,45 @@ function useDrawnCount(sizes: number[]): number {
 
 /**
  * A run's box: laid out only near the view, and until then as tall as its
- * `lines` lines are estimated to be: the height per line measured on a run
- * that was laid out (the `--kp-run-line` property of the block), or
- * `lineEm` before any was.
+ * `lines` lines are estimated to be: `linePx` per line, the height measured
+ * on the runs that were laid out, or `lineEm` before any was.
  */
-function runBoxStyle(lines: number, lineEm: number): CSSProperties {
+function runBoxStyle(
+  lines: number,
+  linePx: number | null,
+  lineEm: number,
+): CSSProperties {
   return {
-    containIntrinsicSize: `auto calc(var(${LINE_PROPERTY}, ${lineEm}em) * ${lines})`,
+    containIntrinsicSize:
+      linePx === null
+        ? `auto calc(${lineEm}em * ${lines})`
+        : `auto ${linePx * lines}px`,
   };
 }
 
 /** Estimated height of a table row and of a paragraph line, in em. */
 const ROW_EM = 2.5;
 const LINE_EM = 1.75;
-const LINE_PROPERTY = "--kp-run-line";
 
 /**
- * Keeps the block's estimated height per line at what the runs that are
- * laid out measure, so that runs far from the view stand in at about their real
- * height and the page does not jump when they are drawn while scrolling up.
+ * The block's height per line as the runs that are laid out measure it, so
+ * that runs far from the view stand in at about their real height and the
+ * page does not jump when they are drawn while scrolling up.
+ *
+ * It is given to each run's box in its own style, not as a property the block
+ * hands down: a change of an inherited property has every element inside the
+ * block styled anew (a 4,000-row table: 0.5–0.8 s), while a box's own size
+ * touches that box alone. In whole pixels, so that it changes only now and
+ * then while the runs are edited.
  */
 function useLineEstimate(
   block: RefObject<HTMLElement | null>,
   lines: (index: number) => number,
   deps: unknown[],
-) {
+): number | null {
+  const [linePx, setLinePx] = useState<number | null>(null);
+  const current = useRef(linePx);
+  current.current = linePx;
   useLayoutEffect(() => {
     const boxes = block.current?.querySelectorAll<HTMLElement>(
       ":scope > .kp-md-run",
@@ -130,16 +144,11 @@ function useLineEstimate(
         count += lines(i);
       }
     });
-    // In whole pixels: the estimate (and the height of every box not laid
-    // out) then changes only now and then while the runs are edited. It is
-    // set only when it changed: setting an inherited property, even to the
-    // value it holds, has every element of the block's runs styled anew
-    // (a long paragraph's links and emphasis: tens of ms a keystroke).
-    const style = block.current!.style;
-    const value = `${Math.round(height / count)}px`;
-    if (height > 0 && style.getPropertyValue(LINE_PROPERTY) !== value)
-      style.setProperty(LINE_PROPERTY, value);
+    // A new value draws every box again; the same one asks for nothing.
+    const measured = Math.round(height / count);
+    if (height > 0 && measured !== current.current) setLinePx(measured);
   }, deps);
+  return linePx;
 }
 
 const RunTable = memo(function RunTable({
@@ -234,7 +243,7 @@ function TableRuns({
   const { layout, view } = useMeasuredLayout(sample, renderers);
   const drawn = useDrawnCount(runs.map((run) => runContent(run.tree).length));
   const block = useRef<HTMLDivElement>(null);
-  useLineEstimate(
+  const linePx = useLineEstimate(
     block,
     (i) => runContent(runs[i].tree).length + (i === 0 ? 1 : 0),
     [runs, drawn, layout],
@@ -249,7 +258,7 @@ function TableRuns({
           // The box takes the table's width: a run's box clips what
           // overflows it, and the wrap around the runs scrolls sideways.
           style={{
-            ...runBoxStyle(runContent(run.tree).length, ROW_EM),
+            ...runBoxStyle(runContent(run.tree).length, linePx, ROW_EM),
             width: layout?.width,
           }}
         >
@@ -283,14 +292,17 @@ function ParagraphRuns({
 }) {
   const drawn = useDrawnCount(runs.map((run) => paragraphLines(run.tree)));
   const block = useRef<HTMLParagraphElement>(null);
-  useLineEstimate(block, (i) => paragraphLines(runs[i].tree), [runs, drawn]);
+  const linePx = useLineEstimate(block, (i) => paragraphLines(runs[i].tree), [
+    runs,
+    drawn,
+  ]);
   return (
     <p ref={block}>
       {runs.slice(0, drawn).map((run) => (
         <span
           key={run.key}
           className="kp-md-run"
-          style={runBoxStyle(paragraphLines(run.tree), LINE_EM)}
+          style={runBoxStyle(paragraphLines(run.tree), linePx, LINE_EM)}
         >
           <RunContent tree={run.tree} renderers={renderers} />
         </span>
