@@ -11,6 +11,7 @@ import { createDraftStore } from "./drafts";
 import { DRAFT_LINK_INDEXES } from "./media/draftLinks";
 import { putRaw, storedDraft } from "./storedDrafts.testing";
 import {
+  getDraftSummary,
   indexDraftSummaries,
   listDraftSummaries,
   summaryOf,
@@ -35,6 +36,11 @@ function countRecordReads(db: KestrelpadDB) {
         const table = down.table(name);
         return {
           ...table,
+          get: async (req) => {
+            const value = await table.get(req);
+            if (value !== undefined) reads.count++;
+            return value;
+          },
           getMany: async (req) => {
             const values = await table.getMany(req);
             reads.count += values.length;
@@ -127,6 +133,41 @@ describe("the draft list read from the entries", () => {
       "draft_1",
       "draft_0",
     ]);
+  });
+
+  it("gives one draft's summary from its entry alone, and from the record where the entry cannot", async () => {
+    const { db, store, reads } = await openStore();
+    await store.saveDraft(draft("draft_1", { createdAt: 5 }));
+    // Ids that sort right around it, at the same time.
+    await store.saveDraft(draft("draft_", { createdAt: 5 }));
+    await store.saveDraft(draft("draft_10", { createdAt: 5 }));
+    await store.saveDraft(
+      draft("draft_2", { createdAt: 7, type: "publish", publishedAt: 9 }),
+    );
+    await store.saveDraft(draft("draft_3", { createdAt: 8 }));
+    await store.markDraftPublished("draft_3");
+    await putRaw(db, [draft("draft_raw", { createdAt: 4 })]);
+    const cases: [id: string, createdAt: number, reads: number][] = [
+      ["draft_1", 5, 0],
+      ["draft_", 5, 0],
+      ["draft_10", 5, 0],
+      ["draft_2", 7, 0],
+      ["draft_3", 8, 0],
+      // another creation time than the stored one: the record is read
+      ["draft_1", 6, 1],
+      // written without an entry
+      ["draft_raw", 4, 1],
+    ];
+    for (const [id, createdAt, expectedReads] of cases) {
+      reads.count = 0;
+      const record = await db.drafts.get(id);
+      reads.count = 0;
+      expect(await getDraftSummary(db, id, createdAt), id).toEqual(
+        summaryOf(record!),
+      );
+      expect(reads.count, `${id} at ${createdAt}`).toBe(expectedReads);
+    }
+    expect(await getDraftSummary(db, "draft_9", 5)).toBeUndefined();
   });
 
   it("never shows the entry to readers of a record", async () => {

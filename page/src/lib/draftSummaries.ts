@@ -181,6 +181,37 @@ export function listDraftSummaries(db: KestrelpadDB): Promise<DraftSummary[]> {
 }
 
 /**
+ * The stored draft `id` without its body, as created at `createdAt`: read
+ * from its list entry alone, found by the two (a save of a long note needs
+ * the stored type and times, not the body it is about to replace). A draft
+ * without a current entry, or created at another time, is read whole.
+ */
+export function getDraftSummary(
+  db: KestrelpadDB,
+  id: string,
+  createdAt: number,
+): Promise<DraftSummary | undefined> {
+  return db.transaction("r", db.drafts, async () => {
+    // Entries start [format, createdAt, id, …]; "\0" after the id bounds the
+    // entries of this id and no other.
+    const keys = await db
+      .table(TABLE)
+      .where(ENTRY)
+      .between(
+        [ENTRY_FORMAT, createdAt, id],
+        [ENTRY_FORMAT, createdAt, `${id}\0`],
+      )
+      .keys();
+    const listed = keys
+      .map(summaryOfEntry)
+      .find((summary) => summary?.id === id);
+    if (listed) return listed;
+    const record = await db.drafts.get(id);
+    return record && summaryOf(record);
+  });
+}
+
+/**
  * Gives every draft without a current entry its entry, in the background (see
  * rewriteRecords). Resolves with the number of drafts indexed.
  */

@@ -3,6 +3,7 @@
 import type { Draft, KestrelpadDB, StoredDraft } from "./db";
 import {
   compareDrafts,
+  getDraftSummary,
   listDraftSummaries,
   type DraftSummary,
 } from "./draftSummaries";
@@ -12,6 +13,14 @@ export type LinkedMediaRemover = (body: string) => Promise<void>;
 
 export interface DraftStore {
   getDraft(id: string): Promise<StoredDraft | undefined>;
+  /**
+   * The stored draft without its body; `createdAt`, its creation time as the
+   * caller knows it, lets it be read without the body.
+   */
+  getDraftSummary(
+    id: string,
+    createdAt: number,
+  ): Promise<DraftSummary | undefined>;
   saveDraft(draft: Draft): Promise<string>;
   markDraftPublished(id: string): Promise<void>;
   /** Every draft whole, newest first (full-text search reads the bodies). */
@@ -38,6 +47,9 @@ export function createDraftStore(
   const now = options.now ?? Date.now;
   return {
     getDraft: (id) => database.drafts.get(id),
+
+    getDraftSummary: (id, createdAt) =>
+      getDraftSummary(database, id, createdAt),
 
     async saveDraft(draft) {
       const id = draft.id ?? `draft_${now()}`;

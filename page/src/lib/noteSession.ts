@@ -45,6 +45,7 @@ export interface NoteSessionOptions {
   store: Pick<
     DraftStore,
     | "getDraft"
+    | "getDraftSummary"
     | "saveDraft"
     | "listDrafts"
     | "listDraftSummaries"
@@ -341,7 +342,10 @@ export class NoteSession {
     return this.enqueue(async () => {
       // An earlier write of this same note may have given it its id meanwhile.
       const id = generation === this.generation ? this.state.draftId : draftId;
-      const stored = id ? await this.store.getDraft(id) : undefined;
+      // Its type and times, without the body the write replaces.
+      const stored = id
+        ? await this.store.getDraftSummary(id, createdAt)
+        : undefined;
       const draft: Draft = {
         id,
         ...fields,
