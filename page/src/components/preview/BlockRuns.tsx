@@ -22,6 +22,7 @@ import {
   samplesKey,
 } from "../../lib/preview/tableColumns";
 import { nextDrawnCount } from "../../lib/preview/drawnRuns";
+import { revisedLineEstimate } from "../../lib/preview/lineEstimate";
 import { toReact } from "./toReact";
 
 // A long table or paragraph comes in runs of lines, each parsed on its own
@@ -118,8 +119,11 @@ const LINE_EM = 1.75;
  * It is given to each run's box in its own style, not as a property the block
  * hands down: a change of an inherited property has every element inside the
  * block styled anew (a 4,000-row table: 0.5–0.8 s), while a box's own size
- * touches that box alone. In whole pixels, so that it changes only now and
- * then while the runs are edited.
+ * touches that box alone. It is read after the frame that drew the runs,
+ * when their layout is done: read while the change is committed, it laid the
+ * block out a second time before that frame (up to 37 ms after a word typed
+ * into a long table), and changes only when off by enough to matter (see
+ * `revisedLineEstimate`).
  */
 function useLineEstimate(
   block: RefObject<HTMLElement | null>,
@@ -129,24 +133,35 @@ function useLineEstimate(
   const [linePx, setLinePx] = useState<number | null>(null);
   const current = useRef(linePx);
   current.current = linePx;
-  useLayoutEffect(() => {
-    const boxes = block.current?.querySelectorAll<HTMLElement>(
-      ":scope > .kp-md-run",
-    );
-    if (!boxes) return;
-    let height = 0;
-    let count = 0;
-    boxes.forEach((box, i) => {
-      const content = box.firstElementChild;
-      // A box skipped by `content-visibility` only shows its estimate.
-      if (content?.checkVisibility?.({ contentVisibilityAuto: true })) {
-        height += box.offsetHeight;
-        count += lines(i);
-      }
+  const linesOf = useRef(lines);
+  linesOf.current = lines;
+  useEffect(() => {
+    const measure = () => {
+      const boxes = block.current?.querySelectorAll<HTMLElement>(
+        ":scope > .kp-md-run",
+      );
+      if (!boxes) return;
+      let height = 0;
+      let count = 0;
+      boxes.forEach((box, i) => {
+        const content = box.firstElementChild;
+        // A box skipped by `content-visibility` only shows its estimate.
+        if (content?.checkVisibility?.({ contentVisibilityAuto: true })) {
+          height += box.offsetHeight;
+          count += linesOf.current(i);
+        }
+      });
+      const next = revisedLineEstimate(current.current, height, count);
+      if (next !== current.current) setLinePx(next);
+    };
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(measure, 0);
     });
-    // A new value draws every box again; the same one asks for nothing.
-    const measured = Math.round(height / count);
-    if (height > 0 && measured !== current.current) setLinePx(measured);
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, deps);
   return linePx;
 }
