@@ -8,6 +8,7 @@ import {
   memo,
   useEffect,
   useImperativeHandle,
+  useLayoutEffect,
   useRef,
 } from "react";
 import type { Extension, Text } from "@codemirror/state";
@@ -76,7 +77,10 @@ export const Editor = memo(
       [],
     );
 
-    useEffect(() => {
+    // Created while the page is committed, before the browser draws it: the
+    // window's first frame then holds the editor, instead of a frame of the
+    // shell without it followed by a second full style, layout and paint.
+    useLayoutEffect(() => {
       const container = containerRef.current!;
       const setup = createEditorSetup({
         onDocChange: (doc) => onChangeRef.current(doc),
