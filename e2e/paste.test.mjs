@@ -414,6 +414,43 @@ test("HTML copied from a web page keeps its heading, link and table", async () =
   assert.ok(!text.includes("StartFragment") && !text.includes("<"), text);
 });
 
+test("a 4,000-row table pasted as text arrives whole, and the rows in view get their colours", async () => {
+  await setEditor("");
+  const rows = Array.from(
+    { length: 4000 },
+    (_, i) => `| ${i} | **G${i}** | see [r${i}](https://x.invalid/${i}) \`c${i}\` |`,
+  );
+  const text = ["| n | gate | note |", "|--:|:-----|------|", ...rows].join("\n");
+  await withOwner(await xclipOwns("UTF8_STRING", Buffer.from(text)), async () => {
+    pressCtrlV();
+    await app.waitFor(
+      (n) =>
+        (document.querySelector(".cm-content").cmTile?.root?.view ?? document.querySelector(".cm-content").cmView.view)
+          .state.doc.length === n,
+      { args: [text.length], timeout: 30000 },
+    );
+  });
+  // The view follows the cursor to the last rows; their bold cells and code
+  // read as such once parsed around there (the paste itself parses no more
+  // than a screen's worth around the cursor).
+  const seen = await app.waitFor(
+    () => {
+      const inEditor = (word) =>
+        [...document.querySelectorAll(".cm-content .cm-line *")].find(
+          (e) => e.childElementCount === 0 && e.textContent.includes(word),
+        );
+      const bold = inEditor("G3999");
+      const code = inEditor("c3999");
+      if (!bold || !code) return null;
+      const weight = Number(getComputedStyle(bold).fontWeight);
+      const colour = getComputedStyle(code).color;
+      return weight >= 600 && colour === "rgb(225, 29, 72)" ? { weight, colour } : null;
+    },
+    { timeout: 20000 },
+  );
+  assert.ok(seen);
+});
+
 test("when the clipboard holds HTML and a picture, the HTML is pasted and the picture left alone", async () => {
   await clearToasts();
   await setEditor("");

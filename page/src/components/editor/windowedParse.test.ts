@@ -6,6 +6,8 @@ import type { Parser, Tree } from "@lezer/common";
 import {
   BLOCK_MARGIN,
   blockStartBefore,
+  VIEWPORT_MAX,
+  viewportToParse,
   WINDOW_MARGIN,
   WINDOW_MIN_LENGTH,
   windowedParser,
@@ -232,4 +234,46 @@ describe("windowed parsing inside one long block", () => {
     },
     30_000,
   );
+
+  it.each(notes)(
+    "pasting %s into an empty note parses around the cursor, not the whole paste",
+    (_name, make) => {
+      const text = make();
+      let state = EditorState.create({ doc: "" });
+      let cx = createContext(windowedParser(plain), state, { from: 0, to: 0 });
+      cx.work(1e9);
+      const tr = state.update({
+        changes: { from: 0, insert: text },
+        selection: { anchor: text.length },
+      });
+      state = tr.state;
+      cx = cx.changes(tr.changes, state);
+      // The empty view's viewport, mapped over the paste, spans all of it.
+      expect((cx as unknown as { viewport: { to: number } }).viewport.to).toBe(
+        text.length,
+      );
+      cx.work(1e9);
+      const near = text.length - (VIEWPORT_MAX >> 1);
+      expect(nodesIn(cx.tree, near, text.length)).toEqual(
+        nodesIn(fullTree(text), near, text.length),
+      );
+      expect(
+        nodesIn(cx.tree, 100, text.length - VIEWPORT_MAX - 20_000),
+      ).toEqual([]);
+    },
+    30_000,
+  );
+});
+
+describe("viewportToParse", () => {
+  it.each([
+    // viewport, cursor, expected
+    [{ from: 100, to: 5_000 }, 4_000, { from: 100, to: 5_000 }],
+    [{ from: 0, to: 300_000 }, 300_000, { from: 280_000, to: 300_000 }],
+    [{ from: 0, to: 300_000 }, 0, { from: 0, to: 20_000 }],
+    [{ from: 0, to: 300_000 }, 150_000, { from: 140_000, to: 160_000 }],
+    [{ from: 50_000, to: 300_000 }, 10, { from: 50_000, to: 70_000 }],
+  ])("%o with the cursor at %i -> %o", (viewport, cursor, expected) => {
+    expect(viewportToParse(viewport, cursor, 20_000)).toEqual(expected);
+  });
 });

@@ -40,10 +40,36 @@ export const BLOCK_MARGIN = 2_000;
 export const BLOCK_WINDOW_MIN = 8_000;
 /** How far past the viewport a window inside a block may look for its end. */
 const BLOCK_END_SEARCH = 20_000;
+/**
+ * More text than the view can show with its margins. A wider viewport is the
+ * old one mapped over a large insertion: pasting 300 KB into an empty note
+ * stretches it over the whole paste, and the table or paragraph was parsed
+ * whole inside the paste's keystroke (150 ms).
+ */
+export const VIEWPORT_MAX = 20_000;
 
 interface Range {
   from: number;
   to: number;
+}
+
+/**
+ * The part of the document the view is about to show: the parse context's
+ * viewport, or, when that is wider than any view (see `VIEWPORT_MAX`), the
+ * stretch of it around the main cursor, where the view scrolls after a paste.
+ * Whatever the view then shows outside it is parsed once it is in view.
+ */
+export function viewportToParse(
+  viewport: Range,
+  cursor: number,
+  max = VIEWPORT_MAX,
+): Range {
+  if (viewport.to - viewport.from <= max) return viewport;
+  const from = Math.min(
+    Math.max(viewport.from, cursor - (max >> 1)),
+    viewport.to - max,
+  );
+  return { from, to: from + max };
 }
 
 /** An input that shows the part [offset, end) of another input as a whole document. */
@@ -312,8 +338,11 @@ class WindowedParser extends Parser {
   }
 
   /** The parse of a window inside a long block, or null when there is none. */
-  private blockParse(cx: ParseContext, input: Input): PartialParse | null {
-    const { viewport } = cx;
+  private blockParse(
+    cx: ParseContext,
+    input: Input,
+    viewport: Range,
+  ): PartialParse | null {
     const length = input.length;
     const start = this.blockStart(input, viewport.from - BLOCK_MARGIN);
     if (!start) return null;
@@ -380,11 +409,11 @@ class WindowedParser extends Parser {
       ranges.length === 1 && ranges[0].from === 0 && ranges[0].to === length;
     if (!cx || !whole || length < BLOCK_DOC_MIN_LENGTH)
       return this.inner.createParse(input, fragments, ranges);
-    const inBlock = this.blockParse(cx, input);
+    const viewport = viewportToParse(cx.viewport, cx.state.selection.main.head);
+    const inBlock = this.blockParse(cx, input, viewport);
     if (inBlock) return inBlock;
     if (length < WINDOW_MIN_LENGTH)
       return this.inner.createParse(input, fragments, ranges);
-    const { viewport } = cx;
     const wantFrom = viewport.from - WINDOW_MARGIN;
     const from = this.windowStart(input, wantFrom);
     let to = Math.min(length, viewport.to + WINDOW_MARGIN);
