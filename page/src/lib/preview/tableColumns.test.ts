@@ -8,6 +8,7 @@ import {
   sampleTable,
   samplesKey,
   textUnits,
+  measureText,
 } from "./tableColumns";
 
 const cell = (tagName: "th" | "td", text: string): Element => ({
@@ -72,6 +73,57 @@ describe("table column widths", () => {
     ["", 0],
   ])("counts %j as %i units", (text, units) => {
     expect(textUnits(text)).toBe(units);
+  });
+
+  it("measures a text and its longest word as counting each character and splitting at white space does", () => {
+    // The straightforward reading of the two widths, checked against the
+    // one-pass measure on generated texts of every kind of character.
+    const wide = (c: number) =>
+      (c >= 0x1100 && c <= 0x115f) ||
+      (c >= 0x2e80 && c <= 0xa4cf) ||
+      (c >= 0xac00 && c <= 0xd7a3) ||
+      (c >= 0xf900 && c <= 0xfaff) ||
+      (c >= 0xfe30 && c <= 0xfe4f) ||
+      (c >= 0xff00 && c <= 0xff60) ||
+      (c >= 0xffe0 && c <= 0xffe6) ||
+      (c >= 0x1f300 && c <= 0x1faff) ||
+      c >= 0x20000;
+    const units = (t: string) =>
+      [...t].reduce((n, ch) => n + (wide(ch.codePointAt(0)!) ? 2 : 1), 0);
+    const reference = (t: string) => ({
+      units: units(t),
+      word: Math.max(0, ...t.split(/\s+/).map(units)),
+    });
+    const pieces = [
+      "a",
+      "Z",
+      "9",
+      "渗",
+      "流",
+      "Ｆ",
+      "😀",
+      "𠀀",
+      "\ud800",
+      "\udc00",
+      " ",
+      "\t",
+      "\n",
+      "\u00a0",
+      "\u3000",
+      "\u2003",
+      "\ufeff",
+      "\u200b",
+      "-",
+      "，",
+    ];
+    let seed = 7;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+    for (let round = 0; round < 2000; round++) {
+      let text = "";
+      const length = next() % 12;
+      for (let i = 0; i < length; i++) text += pieces[next() % pieces.length];
+      expect(measureText(text), JSON.stringify(text)).toEqual(reference(text));
+    }
   });
 
   it("samples each column's widest cell and the cell with its longest word, over runs, inside inline elements", () => {

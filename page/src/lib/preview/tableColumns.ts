@@ -22,17 +22,67 @@ function isWide(code: number): boolean {
   );
 }
 
+/** Whether a UTF-16 code unit is white space as the pattern `\s` takes it. */
+function isSpace(code: number): boolean {
+  return (
+    code === 0x20 ||
+    (code >= 0x09 && code <= 0x0d) ||
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000 ||
+    code === 0xfeff
+  );
+}
+
+/**
+ * A text's width in units of half an em (wide characters count two), and
+ * the width of its longest word (a run without white space). One pass over
+ * the text by code unit: a table of thousands of rows measures every cell
+ * when it is first shown, and iterating strings and splitting them into
+ * words took 90 ms of that frame for 12,000 cells.
+ */
+export function measureText(text: string): { units: number; word: number } {
+  let units = 0;
+  let word = 0;
+  let longest = 0;
+  for (let i = 0; i < text.length; i++) {
+    let code = text.charCodeAt(i);
+    if (isSpace(code)) {
+      units++;
+      if (word > longest) longest = word;
+      word = 0;
+      continue;
+    }
+    if (code >= 0xd800 && code <= 0xdbff && i + 1 < text.length) {
+      const low = text.charCodeAt(i + 1);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        code = (code - 0xd800) * 0x400 + (low - 0xdc00) + 0x10000;
+        i++;
+      }
+    }
+    const width = isWide(code) ? 2 : 1;
+    units += width;
+    word += width;
+  }
+  return { units, word: Math.max(longest, word) };
+}
+
 /** Width of a text in units of half an em: wide characters count two. */
 export function textUnits(text: string): number {
-  let units = 0;
-  for (const char of text) units += isWide(char.codePointAt(0)!) ? 2 : 1;
-  return units;
+  return measureText(text).units;
 }
 
 function textOf(node: ElementContent | RootContent): string {
   if (node.type === "text") return node.value;
-  if (node.type === "element") return node.children.map(textOf).join("");
-  return "";
+  if (node.type !== "element") return "";
+  let text = "";
+  for (const child of node.children) text += textOf(child);
+  return text;
 }
 
 /** The two cells of a column that decide its width. */
@@ -41,13 +91,6 @@ export interface ColumnSample {
   widestUnits: number;
   longestWord: Element;
   wordUnits: number;
-}
-
-function longestWordUnits(text: string): number {
-  let longest = 0;
-  for (const word of text.split(/\s+/))
-    longest = Math.max(longest, textUnits(word));
-  return longest;
 }
 
 const sampled = new WeakMap<Root, ColumnSample[]>();
@@ -69,18 +112,26 @@ export function columnSamples(tree: Root): ColumnSample[] {
         let column = 0;
         for (const cell of row.children) {
           if (cell.type !== "element") continue;
-          const text = textOf(cell);
-          const units = textUnits(text);
-          const word = longestWordUnits(text);
+          const { units, word } = measureText(textOf(cell));
           const old = samples[column];
-          samples[column] = {
-            ...(old && old.widestUnits >= units
-              ? old
-              : { widest: cell, widestUnits: units }),
-            ...(old && old.wordUnits >= word
-              ? { longestWord: old.longestWord, wordUnits: old.wordUnits }
-              : { longestWord: cell, wordUnits: word }),
-          } as ColumnSample;
+          if (!old)
+            samples[column] = {
+              widest: cell,
+              widestUnits: units,
+              longestWord: cell,
+              wordUnits: word,
+            };
+          else {
+            // A later cell replaces one only when it is wider (or longer).
+            if (units > old.widestUnits) {
+              old.widest = cell;
+              old.widestUnits = units;
+            }
+            if (word > old.wordUnits) {
+              old.longestWord = cell;
+              old.wordUnits = word;
+            }
+          }
           column++;
         }
       }
