@@ -23,6 +23,7 @@ import {
 } from "../../lib/preview/tableColumns";
 import { nextDrawnCount } from "../../lib/preview/drawnRuns";
 import { revisedLineEstimate } from "../../lib/preview/lineEstimate";
+import { afterNextPaint } from "../../lib/afterPaint";
 import { toReact } from "./toReact";
 
 // A long table or paragraph comes in runs of lines, each parsed on its own
@@ -154,14 +155,7 @@ function useLineEstimate(
       const next = revisedLineEstimate(current.current, height, count);
       if (next !== current.current) setLinePx(next);
     };
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(measure, 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextPaint(measure);
   }, deps);
   return linePx;
 }
