@@ -276,4 +276,9 @@ describe("viewportToParse", () => {
   ])("%o with the cursor at %i -> %o", (viewport, cursor, expected) => {
     expect(viewportToParse(viewport, cursor, 20_000)).toEqual(expected);
   });
+
+  it("keeps what a large screen shows of long lines", () => {
+    const viewport = { from: 100_000, to: 140_000 };
+    expect(viewportToParse(viewport, 120_000)).toBe(viewport);
+  });
 });

@@ -41,12 +41,13 @@ export const BLOCK_WINDOW_MIN = 8_000;
 /** How far past the viewport a window inside a block may look for its end. */
 const BLOCK_END_SEARCH = 20_000;
 /**
- * More text than the view can show with its margins. A wider viewport is the
- * old one mapped over a large insertion: pasting 300 KB into an empty note
- * stretches it over the whole paste, and the table or paragraph was parsed
- * whole inside the paste's keystroke (150 ms).
+ * More text than the view can show with its margins (a 1080p screen shows up
+ * to about 16,000 characters of long lines, a 1440p one about 26,000). A
+ * wider viewport is the old one mapped over a large insertion: pasting 300 KB
+ * into an empty note stretches it over the whole paste, and the table or
+ * paragraph was parsed whole inside the paste's keystroke (150 ms).
  */
-export const VIEWPORT_MAX = 20_000;
+export const VIEWPORT_MAX = 60_000;
 
 interface Range {
   from: number;
