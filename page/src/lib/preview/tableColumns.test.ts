@@ -9,6 +9,7 @@ import {
   samplesKey,
   textUnits,
   measureText,
+  isWide,
 } from "./tableColumns";
 
 const cell = (tagName: "th" | "td", text: string): Element => ({
@@ -76,20 +77,11 @@ describe("table column widths", () => {
   });
 
   it("measures a text and its longest word as counting each character and splitting at white space does", () => {
-    // The straightforward reading of the two widths, checked against the
-    // one-pass measure on generated texts of every kind of character.
-    const wide = (c: number) =>
-      (c >= 0x1100 && c <= 0x115f) ||
-      (c >= 0x2e80 && c <= 0xa4cf) ||
-      (c >= 0xac00 && c <= 0xd7a3) ||
-      (c >= 0xf900 && c <= 0xfaff) ||
-      (c >= 0xfe30 && c <= 0xfe4f) ||
-      (c >= 0xff00 && c <= 0xff60) ||
-      (c >= 0xffe0 && c <= 0xffe6) ||
-      (c >= 0x1f300 && c <= 0x1faff) ||
-      c >= 0x20000;
+    // The straightforward reading of the two widths (by code point, words
+    // split at white space), checked against the one-pass measure on
+    // generated texts of every kind of character.
     const units = (t: string) =>
-      [...t].reduce((n, ch) => n + (wide(ch.codePointAt(0)!) ? 2 : 1), 0);
+      [...t].reduce((n, ch) => n + (isWide(ch.codePointAt(0)!) ? 2 : 1), 0);
     const reference = (t: string) => ({
       units: units(t),
       word: Math.max(0, ...t.split(/\s+/).map(units)),

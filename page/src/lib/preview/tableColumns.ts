@@ -8,7 +8,7 @@
 import type { Element, ElementContent, Root, RootContent } from "hast";
 
 /** Whether a code point is drawn about twice as wide as a Latin letter (CJK, Hangul, full-width forms, emoji). */
-function isWide(code: number): boolean {
+export function isWide(code: number): boolean {
   return (
     (code >= 0x1100 && code <= 0x115f) ||
     (code >= 0x2e80 && code <= 0xa4cf) ||
