@@ -311,7 +311,6 @@ export class PageError extends Error {}
 // is the executable to start (an installed copy, say) instead of the build's.
 export async function launchApp({ display, profile = makeProfile(), env = {}, args = [], waitReady = true, program = executable } = {}) {
   const inspectorPort = await freePort();
-  const driverPort = await freePort();
   const child = spawn(program, ["--automation", ...args], {
     env: appEnv(display, profile, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`, ...env }),
     stdio: ["ignore", "pipe", "pipe"],
@@ -337,12 +336,22 @@ export async function launchApp({ display, profile = makeProfile(), env = {}, ar
     }
     await sleep(50);
   }
-  const driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
-    stdio: "ignore",
-    detached: true,
-  });
-  track(driver);
-  driver.unref();
+  // A port found free may be taken again before the driver binds it (by the
+  // inspector server itself, or another program): a driver that could not
+  // listen exits, and another is started on another port.
+  let driverPort;
+  let driver;
+  const startDriver = async () => {
+    do driverPort = await freePort();
+    while (driverPort === inspectorPort);
+    driver = spawn("WebKitWebDriver", [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+      stdio: "ignore",
+      detached: true,
+    });
+    track(driver);
+    driver.unref();
+  };
+  await startDriver();
   let session;
   for (let i = 0; ; i++) {
     try {
@@ -354,6 +363,7 @@ export async function launchApp({ display, profile = makeProfile(), env = {}, ar
         killGroup(driver);
         throw e;
       }
+      if (driver.exitCode !== null || driver.signalCode !== null) await startDriver();
       await sleep(100);
     }
   }
