@@ -1,6 +1,9 @@
 // Start-up, idle memory and command round trips of the real app, against a bare
 // WebKitGTK window (bench/tools/kp_bare_webview.c) run alternately in the same
 // script; once with an empty store and once with 1,000 stored drafts of 10 KB.
+// The same window showing the least React + CodeMirror editor page
+// (floor_page.tsx) runs beside them: how far the app is from the bare window
+// that this page's libraries alone already take.
 //
 // Each program is spawned as the desktop would and timed to its "ready" line;
 // the CPU time its processes used until then is read from /proc, and the PSS
@@ -19,6 +22,7 @@ import { seedDrafts } from "../e2e/lib/page.mjs";
 import { median, fmt } from "./lib.mjs";
 import { startAndMeasure, copyProfile, draftsIndexed } from "./app_start.mjs";
 import { mixedNote } from "./mixed_note.mjs";
+import { buildFloorPage } from "./floor_page.mjs";
 
 const runs = Number(process.env.BENCH_RUNS || 5);
 const STORED_DRAFTS = 1000;
@@ -60,6 +64,13 @@ async function seededProfile(display) {
 const bareEnv = process.env.BENCH_BARE_COMPOSITING === "0" ? { WEBKIT_DISABLE_COMPOSITING_MODE: "1" } : {};
 if (process.env.BENCH_BARE_COMPOSITING === "0") console.log("bare window drawn without compositing");
 
+// The floor page is drawn as the app draws here: without compositing where
+// there is no GPU device (the app's own rule is host/commands/render_mode.*).
+const gpu =
+  fs.existsSync("/dev/nvidiactl") || (fs.existsSync("/dev/dri") && fs.readdirSync("/dev/dri").some((n) => /^(renderD|card)/.test(n)));
+const floorEnv = gpu ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+const floorPage = await buildFloorPage();
+
 const display = await startDisplay();
 try {
   const seeded = await seededProfile(display.display);
@@ -77,6 +88,9 @@ try {
     const bareMem = [];
     const appPrivate = [];
     const barePrivate = [];
+    const floorTimes = [];
+    const floorCpu = [];
+    const floorMem = [];
     let lastBreakdown;
     let lastBare;
     let lastCpu;
@@ -107,11 +121,20 @@ try {
       bareCpu.push(b.cpu);
       lastBare = b.byName;
       lastBareCpu = b.cpuByName;
+      const floorProfile = makeProfile();
+      const f = await startAndMeasure(path.join(toolsDir, "kp_bare_webview"), [floorProfile.data, floorPage], appEnv(display.display, floorProfile, { ...inspector, ...floorEnv }), {
+        idleMs: IDLE_MS,
+      });
+      floorTimes.push(f.ready);
+      floorCpu.push(f.cpu);
+      floorMem.push(f.pssMiB);
       fs.rmSync(profile.root, { recursive: true, force: true });
       fs.rmSync(bareProfile.root, { recursive: true, force: true });
+      fs.rmSync(floorProfile.root, { recursive: true, force: true });
     }
     console.log(`[${store.name}]`);
     console.log(`  start-up to ready (median of ${runs}): app ${fmt(median(appTimes))} ms, bare WebKitGTK window ${fmt(median(bareTimes))} ms, ratio ${fmt(median(appTimes) / median(bareTimes), 2)} (goal <= 1.25)`);
+    console.log(`  the least React + CodeMirror editor page in the bare window (median of ${runs}): ready ${fmt(median(floorTimes))} ms, ratio ${fmt(median(floorTimes) / median(bareTimes), 2)} to the bare window; the app's ratio to it ${fmt(median(appTimes) / median(floorTimes), 2)}; CPU until ready ${fmt(median(floorCpu), 0)} ms; idle PSS ${fmt(median(floorMem))} MiB`);
     console.log(`  CPU time of all processes until ready (median of ${runs}): app ${fmt(median(appCpu), 0)} ms, bare window ${fmt(median(bareCpu), 0)} ms, ratio ${fmt(median(appCpu) / median(bareCpu), 2)}`);
     const cpuSplit = (byName) => Object.entries(byName).map(([n, ms]) => `${n} ${fmt(ms, 0)} ms`).join(", ");
     console.log(`    by process (last run): app ${cpuSplit(lastCpu)}; bare window ${cpuSplit(lastBareCpu)}`);
@@ -127,6 +150,7 @@ try {
   }
 
   fs.rmSync(seeded.root, { recursive: true, force: true });
+  fs.rmSync(floorPage, { recursive: true, force: true });
 
   // Command round trips through the page's host client.
   const app = await launchApp({ display: display.display });

@@ -11,9 +11,7 @@ import {
 } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { oneDarkHighlightStyle } from "@codemirror/theme-one-dark";
-
-export const EDITOR_FONT_STACK =
-  '"Times New Roman", "Microsoft YaHei", "Noto Sans SC", "PingFang SC", "Hiragino Sans GB", serif';
+import { EDITOR_FONT_STACK } from "./fontStack";
 
 const MONOSPACE =
   'ui-monospace, SFMono-Regular, Menlo, Consolas, "Liberation Mono", monospace';
