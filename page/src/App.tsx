@@ -21,8 +21,13 @@ import { SettingsButton } from "./components/projectbar/SettingsButton";
 import { loadAllLists, saveList } from "./lib/classification";
 import { pasteAndDrop } from "./components/editor/pasteDrop";
 import { mediaStore } from "./lib/media";
-import { db } from "./lib/db";
-import { createDraftStore } from "./lib/drafts";
+import { loadDatabase } from "./lib/database";
+import { deferredMethods } from "./lib/deferred";
+import {
+  createDraftStore,
+  DRAFT_STORE_METHODS,
+  type DraftStore,
+} from "./lib/drafts";
 import { insertPickedVideo } from "./lib/media/videoAction";
 import { splitSlides } from "./lib/slides";
 
@@ -156,10 +161,17 @@ const slots: Partial<ShellSlots> = {
 const storeList = (kind: ClassificationListKind, list: string[]) =>
   saveList(kind, list);
 
-// Deleting a draft also removes the staged media only it links to.
-const drafts = createDraftStore(db, {
-  removeLinkedMedia: mediaStore.deleteLinkedMedia,
-});
+// Deleting a draft also removes the staged media only it links to. The store
+// is made once the database is loaded (lib/database.ts), after the first frame.
+const drafts: DraftStore = deferredMethods(
+  () =>
+    loadDatabase().then((db) =>
+      createDraftStore(db, {
+        removeLinkedMedia: mediaStore.deleteLinkedMedia,
+      }),
+    ),
+  DRAFT_STORE_METHODS,
+);
 
 export function App() {
   return (

@@ -4,7 +4,7 @@
  * project and the initial classification of a fresh note.
  */
 
-import type { NoteMeta } from "./db";
+import type { NoteMeta } from "./noteMeta";
 
 export interface ClassificationLists {
   projects: string[];

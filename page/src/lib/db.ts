@@ -13,28 +13,9 @@
 import Dexie, { type DexieOptions, type Table } from "dexie";
 import { DRAFT_LINK_INDEXES, draftLinksMiddleware } from "./media/draftLinks";
 import { DRAFT_SUMMARY_INDEX, draftSummaryMiddleware } from "./draftSummaries";
+import type { NoteMeta } from "./noteMeta";
 
 export const DB_NAME = "kestrelpad";
-
-/** A note's classification: what the metadata bar edits and a publish sends. */
-export interface NoteMeta {
-  project: string;
-  phase: string;
-  bidSection: string;
-  discipline: string;
-  /** Stored category value such as "site_issue" (not its label). */
-  category: string;
-  tags: string[];
-}
-
-/** The classification fields that hold one text each (all but the tags). */
-export const NOTE_META_TEXT_FIELDS = [
-  "project",
-  "phase",
-  "bidSection",
-  "discipline",
-  "category",
-] as const satisfies readonly (keyof NoteMeta)[];
 
 export interface Draft extends NoteMeta {
   /** "draft_" + milliseconds of the first save; assigned by saveDraft when missing. */

@@ -31,6 +31,17 @@ export interface DraftStore {
   deleteDraft(draft: Pick<Draft, "id">): Promise<void>;
 }
 
+/** Every operation of a DraftStore, for a stand-in that forwards them (deferred.ts). */
+export const DRAFT_STORE_METHODS = {
+  getDraft: true,
+  getDraftSummary: true,
+  saveDraft: true,
+  markDraftPublished: true,
+  listDrafts: true,
+  listDraftSummaries: true,
+  deleteDraft: true,
+} as const satisfies Record<keyof DraftStore, true>;
+
 export interface DraftStoreOptions {
   now?: () => number;
   /**

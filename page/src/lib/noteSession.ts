@@ -9,12 +9,8 @@
 // that views render (classification, draft id, dirty flag, …) is published to
 // subscribers, and only when it changes.
 
-import {
-  NOTE_META_TEXT_FIELDS,
-  type Draft,
-  type NoteMeta,
-  type StoredDraft,
-} from "./db";
+import type { Draft, StoredDraft } from "./db";
+import { NOTE_META_TEXT_FIELDS, type NoteMeta } from "./noteMeta";
 import { removeDraft, upsertDraft, type DraftStore } from "./drafts";
 import { summaryOf, type DraftSummary } from "./draftSummaries";
 import { deriveTitle } from "./title";

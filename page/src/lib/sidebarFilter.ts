@@ -2,7 +2,7 @@
  * Matching, status and time display of the notes listed in the sidebar.
  */
 
-import { NOTE_META_TEXT_FIELDS } from "./db";
+import { NOTE_META_TEXT_FIELDS } from "./noteMeta";
 import type { DraftSummary } from "./draftSummaries";
 
 /** The fields of a stored draft that the sidebar reads (the bodies are looked up apart). */

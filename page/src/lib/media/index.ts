@@ -1,23 +1,36 @@
 // The page's media store on the shared database and host client. Its
 // operations are reached through `mediaStore`, which the store's factory
 // defines; the application wires its draft removal to the store at start.
+// The store is made once the database is loaded (database.ts); an operation
+// called before that waits for it.
 
-import { db } from "../db";
+import { loadDatabase } from "../database";
+import { deferredMethods } from "../deferred";
 import { fileUrl, invoke, invokeWithBytes } from "../host";
 import { newMediaId } from "./mediaId";
-import { createMediaStore } from "./store";
+import {
+  createMediaStore,
+  MEDIA_STORE_METHODS,
+  type MediaStore,
+} from "./store";
 import { removeOrphanedMedia } from "./orphans";
 import { logError } from "../log";
 
-export const mediaStore = createMediaStore({
-  db,
-  invoke,
-  invokeWithBytes,
-  fileUrl,
-  fetch: (input, init) => fetch(input, init),
-  now: Date.now,
-  newId: () => newMediaId(),
-});
+export const mediaStore: MediaStore = deferredMethods(
+  () =>
+    loadDatabase().then((db) =>
+      createMediaStore({
+        db,
+        invoke,
+        invokeWithBytes,
+        fileUrl,
+        fetch: (input, init) => fetch(input, init),
+        now: Date.now,
+        newId: () => newMediaId(),
+      }),
+    ),
+  MEDIA_STORE_METHODS,
+);
 
 /**
  * Removes the media files a killed run stored without their records (see
@@ -28,7 +41,7 @@ export const mediaStore = createMediaStore({
 export async function removeOrphanedMediaOfEarlierRuns(): Promise<void> {
   performance.mark("kp:orphans-start");
   try {
-    await removeOrphanedMedia({ db, invoke });
+    await removeOrphanedMedia({ db: await loadDatabase(), invoke });
   } catch (error) {
     logError("清理无记录的媒体文件失败", error);
   }

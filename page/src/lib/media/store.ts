@@ -73,6 +73,31 @@ export interface MediaStoreDeps {
 
 export type MediaStore = ReturnType<typeof createMediaStore>;
 
+/** Every operation of a MediaStore, for a stand-in that forwards them (deferred.ts). */
+export const MEDIA_STORE_METHODS = {
+  stageImageFile: true,
+  stageAttachmentFile: true,
+  stageVideoFile: true,
+  pickAndStageVideo: true,
+  stageImageFromUrl: true,
+  stageImageSource: true,
+  stageDroppedPath: true,
+  recordStagedImage: true,
+  resolveImageUrl: true,
+  resolveVideoUrl: true,
+  getAttachmentInfo: true,
+  openAttachment: true,
+  saveAttachmentAs: true,
+  readImageForUpload: true,
+  readAttachmentForUpload: true,
+  readVideoForUpload: true,
+  stagedForUpload: true,
+  deleteImage: true,
+  deleteAttachment: true,
+  deleteVideo: true,
+  deleteLinkedMedia: true,
+} as const satisfies Record<keyof MediaStore, true>;
+
 export function createMediaStore(deps: MediaStoreDeps) {
   const { db, invoke, now, newId } = deps;
   const table = (kind: MediaKind) => db[TABLE_OF[kind]];
