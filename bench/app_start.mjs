@@ -9,7 +9,8 @@ import { track, killGroup } from "../e2e/lib/processes.mjs";
 import { processTree, pssKiB, privateKiB, commName } from "./lib.mjs";
 
 // Starts a program that prints "ready" once its page script ran; returns the
-// time to that line, the CPU time its processes had used by then (less swayed
+// time to that line (and to the start of its page's navigation, where it
+// prints that), the CPU time its processes had used by then (less swayed
 // by other work on the machine than the wall time) and the PSS of its process
 // tree after `idleMs`.
 export async function startAndMeasure(command, args, env, { idleMs = 3000, inspectorPort, trace = null } = {}) {
@@ -49,7 +50,10 @@ export async function startAndMeasure(command, args, env, { idleMs = 3000, inspe
   const marks = trace ? await readMarks(inspectorPort, spawnedAt, trace.notes) : null;
   killGroup(child);
   await sleep(300);
-  return { ready, cpu, cpuByName, pssMiB: total / 1024, privateMiB: privateTotal / 1024, byName, marks };
+  // A reference program prints when its page's navigation started.
+  const start = /^navigation-start ([\d.]+)$/m.exec(out);
+  const navigation = start ? Number(start[1]) - spawnedAt : null;
+  return { ready, navigation, cpu, cpuByName, pssMiB: total / 1024, privateMiB: privateTotal / 1024, byName, marks };
 }
 
 

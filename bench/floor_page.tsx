@@ -54,7 +54,13 @@ function Editor() {
 function Page() {
   useEffect(() => {
     requestAnimationFrame(() =>
-      setTimeout(() => void fetch("bare://app/ready", { method: "POST" }), 0),
+      setTimeout(
+        () =>
+          void fetch(`bare://app/ready?${performance.timeOrigin}`, {
+            method: "POST",
+          }),
+        0,
+      ),
     );
   }, []);
   return (

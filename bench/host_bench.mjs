@@ -91,6 +91,8 @@ try {
     const floorTimes = [];
     const floorCpu = [];
     const floorMem = [];
+    const bareNavigation = [];
+    const floorNavigation = [];
     let lastBreakdown;
     let lastBare;
     let lastCpu;
@@ -116,6 +118,7 @@ try {
         idleMs: IDLE_MS,
       });
       bareTimes.push(b.ready);
+      bareNavigation.push(b.navigation);
       bareMem.push(b.pssMiB);
       barePrivate.push(b.privateMiB);
       bareCpu.push(b.cpu);
@@ -126,6 +129,7 @@ try {
         idleMs: IDLE_MS,
       });
       floorTimes.push(f.ready);
+      floorNavigation.push(f.navigation);
       floorCpu.push(f.cpu);
       floorMem.push(f.pssMiB);
       fs.rmSync(profile.root, { recursive: true, force: true });
@@ -144,7 +148,7 @@ try {
     console.log(`  app processes: ${processes(lastBreakdown)}; bare window: ${processes(lastBare)}`);
     const m = (key) => median(traces.map((t) => t[key]));
     console.log(`  first painted editor (median of ${runs}): ${fmt(m("painted"))} ms after spawn, ratio ${fmt(m("painted") / median(bareTimes), 2)} against the bare window's ready`);
-    console.log(`    before the page's navigation (host and web process start-up) ${fmt(m("host"))} ms; page and script loaded, compiled, first module run ${fmt(m("script"))} ms; shell and editor drawn ${fmt(m("draw"))} ms`);
+    console.log(`    before the page's navigation (host and web process start-up) ${fmt(m("host"))} ms (bare window ${fmt(median(bareNavigation))} ms, floor page ${fmt(median(floorNavigation))} ms); page and script loaded, compiled, first module run ${fmt(m("script"))} ms; shell and editor drawn ${fmt(m("draw"))} ms`);
     console.log(`    of which: the page's modules run ${fmt(m("modules"))} ms, the shell rendered up to the editor ${fmt(m("render"))} ms, the editor created ${fmt(m("editor"))} ms, styles, layout and the first frame ${fmt(m("firstFrame"))} ms`);
     if (store.source) console.log(`  stored drafts listed in the sidebar ${fmt(m("notes"))} ms after spawn`);
   }

@@ -1,6 +1,8 @@
 /* The reference for start-up and memory figures: the least a WebKitGTK app can
  * be — one window, one web view, an empty page from a custom scheme that reports
- * "ready" from its script, printed on stdout like the app's own report.
+ * "ready" from its script, printed on stdout like the app's own report. The
+ * page sends the time its navigation started (performance.timeOrigin) with
+ * it, printed on the line before as "navigation-start <ms since the epoch>".
  *
  * Given a directory as its second argument, the window shows the page built
  * there instead (its index.html and the files it loads), served from the same
@@ -12,7 +14,8 @@
 
 static const char* kPage =
     "<!doctype html><html><head><meta charset=utf-8><title>bare</title></head><body>"
-    "<script>fetch('bare://app/ready',{method:'POST'});</script></body></html>";
+    "<script>fetch('bare://app/ready?'+performance.timeOrigin,{method:'POST'});</script>"
+    "</body></html>";
 
 static const char* page_dir = NULL;
 
@@ -28,6 +31,8 @@ static void on_request(WebKitURISchemeRequest* request, gpointer data) {
   char* body = NULL;
   gsize size = 0;
   if (strcmp(path, "/ready") == 0) {
+    const char* query = strchr(webkit_uri_scheme_request_get_uri(request), '?');
+    if (query) printf("navigation-start %s\n", query + 1);
     printf("ready\n");
     fflush(stdout);
     body = g_strdup("null");
