@@ -127,7 +127,7 @@ test("a file dragged from another program arrives as a drop event with its absol
   }
 });
 
-test("the main frame cannot be navigated away; web links go to the system browser", async () => {
+test("the main frame cannot be navigated away; web links go to the system browser, started without the app's own rendering switch", async () => {
   const server = await startServer({ "/away": { body: "<h1>away</h1>" } });
   try {
     await app.exec((url) => {
@@ -158,6 +158,10 @@ test("the main frame cannot be navigated away; web links go to the system browse
     const opened = await opener.opened();
     await app.exec(() => document.getElementById("kp-test-link").remove());
     assert.deepEqual(opened, ["https://example.invalid/kp-link"]);
+    // Without a GPU the app turns WebKit's compositing off through its own
+    // environment; the browser gets the environment the app was started with.
+    const started = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ?? "unset";
+    assert.deepEqual(opener.environments(), [`WEBKIT_DISABLE_COMPOSITING_MODE=${started}`]);
     assert.equal(await app.exec(() => location.href), "kestrelpad://localhost/index.html");
   } finally {
     await server.close();

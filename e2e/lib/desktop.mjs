@@ -11,11 +11,19 @@ const schemes = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-ha
 const fileTypes = ["image/png", "image/jpeg", "application/pdf", "text/plain", "video/mp4", "inode/directory",
   "application/octet-stream", "text/markdown"];
 
-// Installs the stub into the profile's XDG folders; returns the file it appends each URI to.
+// Installs the stub into the profile's XDG folders; returns the file it appends
+// each URI to. Before each URI it notes whether WebKit's compositing switch was
+// in its environment (environments()).
 export function installStubOpener(profile) {
   const record = path.join(profile.root, "opened.txt");
+  const environment = path.join(profile.root, "opened-env.txt");
   const script = path.join(profile.root, "stub-opener.sh");
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`, { mode: 0o755 });
+  fs.writeFileSync(
+    script,
+    `#!/bin/sh\nprintf '%s\\n' "WEBKIT_DISABLE_COMPOSITING_MODE=\${WEBKIT_DISABLE_COMPOSITING_MODE-unset}" >> '${environment}'\n` +
+      `printf '%s\\n' "$1" >> '${record}'\n`,
+    { mode: 0o755 },
+  );
   const apps = path.join(profile.data, "applications");
   fs.mkdirSync(apps, { recursive: true });
   const types = [...schemes, ...fileTypes];
@@ -40,6 +48,9 @@ export function installStubOpener(profile) {
     },
     read() {
       return fs.existsSync(record) ? fs.readFileSync(record, "utf8").split("\n").filter(Boolean) : [];
+    },
+    environments() {
+      return fs.existsSync(environment) ? fs.readFileSync(environment, "utf8").split("\n").filter(Boolean) : [];
     },
   };
 }

@@ -125,10 +125,18 @@ std::optional<fs::path> GtkPlatform::chooseFile(const DialogRequest& request) {
       });
 }
 
+void GtkPlatform::withholdFromOpenedPrograms(std::string name) {
+  withheld_.push_back(std::move(name));
+}
+
 Status GtkPlatform::openWithSystem(const std::string& uri) {
-  return callOnMainAndWait<Status>([uri](std::function<void(Status)> done) {
+  return callOnMainAndWait<Status>([this, uri](std::function<void(Status)> done) {
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const auto& name : withheld_) g_app_launch_context_unsetenv(context, name.c_str());
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
+    g_object_unref(context);
+    if (launched) {
       done(success());
     } else {
       std::string cause = error ? error->message : "no program to open it";

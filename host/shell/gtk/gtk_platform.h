@@ -26,6 +26,9 @@ class GtkPlatform : public Platform {
   SecretStore& secretStore() override { return secrets_; }
 
   std::filesystem::path cacheDir() const;
+  // Leaves the environment variable `name` out of the environment of the
+  // programs openWithSystem starts (one the app set for itself only).
+  void withholdFromOpenedPrograms(std::string name);
 
  private:
   std::optional<std::filesystem::path> scriptedAnswer();
@@ -40,6 +43,7 @@ class GtkPlatform : public Platform {
   std::size_t scriptNext_ = 0;
   bool scripted_ = false;
   LibsecretStore secrets_;
+  std::vector<std::string> withheld_;
 };
 
 }  // namespace kp::shell::gtk

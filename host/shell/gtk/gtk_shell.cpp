@@ -20,6 +20,9 @@
 namespace kp::shell::gtk {
 namespace {
 
+// WebKitGTK's own switch: draw every page without compositing.
+constexpr const char* kDisableCompositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
 std::optional<std::string_view> envValue(const char* name) {
   const char* value = g_getenv(name);
   return value ? std::optional<std::string_view>(value) : std::nullopt;
@@ -54,6 +57,18 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
               [this] {
                 if (window_) gtk_widget_destroy(window_);
               }}) {
+  // Settled before WebKit starts. Without compositing, WebKit is also told
+  // through its own environment switch: the view's setting alone still lets
+  // this process and the web process set up the GL drivers at start (about
+  // 90 ms before the page could begin to load, on a machine without a GPU).
+  // Programs the app opens do not inherit the switch.
+  compositing_ =
+      useCompositing({envValue("KESTRELPAD_COMPOSITING"), envValue("LIBGL_ALWAYS_SOFTWARE"),
+                      envValue(kDisableCompositing), hasGpuDevice()});
+  if (!compositing_ && !g_getenv(kDisableCompositing)) {
+    g_setenv(kDisableCompositing, "1", TRUE);
+    platform_.withholdFromOpenedPrograms(kDisableCompositing);
+  }
   // GDK takes the id and the token out of the environment when it starts.
   if (const char* id = g_getenv("DESKTOP_STARTUP_ID")) startupId_ = id;
   if (const char* token = g_getenv("XDG_ACTIVATION_TOKEN")) activationToken_ = token;
@@ -118,10 +133,6 @@ void GtkShell::createWebView() {
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerBridge(context_, *this);
 
-  const bool compositing =
-      useCompositing({envValue("KESTRELPAD_COMPOSITING"), envValue("LIBGL_ALWAYS_SOFTWARE"),
-                      envValue("WEBKIT_DISABLE_COMPOSITING_MODE"), hasGpuDevice()});
-
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   nlohmann::json boot = {{"token", token_}, {"mediaBase", media_ ? media_->base() : ""}};
   std::string script = "Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" +
@@ -144,7 +155,7 @@ void GtkShell::createWebView() {
   // through WebKit's editing commands, which need no such access.
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  if (!compositing)
+  if (!compositing_)
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (g_getenv("KESTRELPAD_CONSOLE"))

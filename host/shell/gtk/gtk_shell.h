@@ -54,6 +54,7 @@ class GtkShell : public Shell {
 
   AppConfig config_;
   GtkPlatform platform_;
+  bool compositing_ = true;  // whether the page is composited (settled before WebKit starts)
   std::string token_;
   NavigationLock navigation_;
   CloseHandshake close_;
