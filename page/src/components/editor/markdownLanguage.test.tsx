@@ -6,6 +6,7 @@ import { EditorView } from "@codemirror/view";
 import type { EditorState } from "@codemirror/state";
 import { Editor, type EditorHandle } from "../Editor";
 import { installJsdomLayoutStubs } from "./jsdomLayout";
+import { pasteAddressAsLink } from "./pasteLink";
 
 installJsdomLayoutStubs();
 afterEach(cleanup);
@@ -59,6 +60,20 @@ describe("the editor's Markdown language", () => {
     const view = viewOf(container);
     expect(syntaxTree(view.state).resolveInner(2, 1).name).toBe("ATXHeading1");
     expect(nodeInCode(view.state)).toBe("CodeText");
+    // The grammar alone is known as Markdown: an address pasted over a
+    // word of the heading links it, as with the whole language.
+    view.dispatch({ selection: { anchor: 2, head: 4 } });
+    expect(pasteAddressAsLink(view, "www.example.com")).toBe(true);
+    expect(view.state.doc.line(1).text).toBe(
+      "# [闸门](https://www.example.com)启闭记录",
+    );
+    view.dispatch({
+      changes: {
+        from: 0,
+        to: view.state.doc.line(1).to,
+        insert: "# 闸门启闭记录",
+      },
+    });
 
     raf.mockRestore();
     act(() => frames.splice(0).forEach((cb) => cb(performance.now())));

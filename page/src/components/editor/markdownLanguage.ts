@@ -7,7 +7,11 @@
 // the first frame need not wait for.
 
 import type { Extension } from "@codemirror/state";
-import { Language, defineLanguageFacet } from "@codemirror/language";
+import {
+  Language,
+  defineLanguageFacet,
+  languageDataProp,
+} from "@codemirror/language";
 import { Emoji, GFM, Subscript, Superscript, parser } from "@lezer/markdown";
 import { windowedParser } from "./windowedParse";
 
@@ -17,9 +21,21 @@ let loading: Promise<Extension> | null = null;
 
 /** The Markdown grammar alone, named as the whole language is. */
 function firstFrameMarkdown(): Extension {
-  first ??= new Language(
-    defineLanguageFacet(),
-    windowedParser(parser.configure([GFM, Subscript, Superscript, Emoji])),
+  if (first) return first;
+  // The document node carries the language's data, so that asking whether
+  // Markdown is the language at a position (the link paste does) says yes.
+  const data = defineLanguageFacet();
+  first = new Language(
+    data,
+    windowedParser(
+      parser.configure([
+        GFM,
+        Subscript,
+        Superscript,
+        Emoji,
+        { props: [languageDataProp.add({ Document: data })] },
+      ]),
+    ),
     [],
     "markdown",
   );
