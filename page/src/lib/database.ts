@@ -6,8 +6,10 @@
 // the draft list, read once the shell's first frame is drawn.
 
 import type { KestrelpadDB } from "./db";
+import { sharedLoad } from "./sharedLoad";
 
-let loading: Promise<KestrelpadDB> | null = null;
+// A failed load is tried again by the next caller.
+const loadOnce = sharedLoad<KestrelpadDB>();
 let announceLoaded: (db: KestrelpadDB) => void;
 const loaded = new Promise<KestrelpadDB>((resolve) => {
   announceLoaded = resolve;
@@ -17,18 +19,12 @@ const loaded = new Promise<KestrelpadDB>((resolve) => {
 export function loadDatabase(
   load: () => Promise<{ db: KestrelpadDB }> = () => import("./db"),
 ): Promise<KestrelpadDB> {
-  loading ??= load().then(
-    (module) => {
+  return loadOnce(() =>
+    load().then((module) => {
       announceLoaded(module.db);
       return module.db;
-    },
-    (err: unknown) => {
-      // The next caller tries again.
-      loading = null;
-      throw err;
-    },
+    }),
   );
-  return loading;
 }
 
 /**

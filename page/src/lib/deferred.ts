@@ -1,6 +1,8 @@
 // An object whose asynchronous methods can be called before the object itself
 // exists: each call waits for it to be made, then calls the same method on it.
 
+import { sharedLoad } from "./sharedLoad";
+
 /** The members of T that return promises, as they are called through a stand-in. */
 type AsyncMethodsOf<T> = {
   [K in keyof T]: T[K] extends (...args: infer A) => Promise<infer R>
@@ -19,14 +21,8 @@ export function deferredMethods<T extends AsyncMethodsOf<T>>(
   make: () => Promise<T>,
   methods: Record<keyof T, true>,
 ): T {
-  let made: Promise<T> | null = null;
-  const target = () => {
-    made ??= make().catch((err: unknown) => {
-      made = null;
-      throw err;
-    });
-    return made;
-  };
+  const made = sharedLoad<T>();
+  const target = () => made(make);
   const standIn = {} as Record<keyof T, unknown>;
   for (const name of Object.keys(methods) as (keyof T)[])
     standIn[name] = (...args: unknown[]) =>

@@ -13,11 +13,13 @@ import {
   languageDataProp,
 } from "@codemirror/language";
 import { Emoji, GFM, Subscript, Superscript, parser } from "@lezer/markdown";
+import { sharedLoad } from "../../lib/sharedLoad";
 import { windowedParser } from "./windowedParse";
 
 let first: Extension | null = null;
 let full: Extension | null = null;
-let loading: Promise<Extension> | null = null;
+// A failed load is tried again by a later editor.
+const loadOnce = sharedLoad<Extension>();
 
 /** The Markdown grammar alone, named as the whole language is. */
 function firstFrameMarkdown(): Extension {
@@ -52,13 +54,7 @@ export function loadFullMarkdown(
   load: () => Promise<{ fullMarkdown(): Extension }> = () =>
     import("./fullMarkdown"),
 ): Promise<Extension> {
-  loading ??= load().then(
-    (module) => (full = module.fullMarkdown()),
-    (err: unknown) => {
-      // A later editor may try again.
-      loading = null;
-      throw err;
-    },
+  return loadOnce(() =>
+    load().then((module) => (full = module.fullMarkdown())),
   );
-  return loading;
 }
