@@ -89,6 +89,24 @@ test("Ctrl+V pastes text another program offers", async () => {
   }
 });
 
+test("Ctrl+V with a web address over selected words makes them a link, but not inside code", async () => {
+  const cases = [
+    { text: "见水位 gauge", from: 1, to: 3, address: "https://a.test/x", pasted: "见[水位](https://a.test/x) gauge" },
+    { text: "水位", from: 0, to: 2, address: "www.example.com", pasted: "[水位](https://www.example.com)" },
+    { text: "`水位`", from: 1, to: 3, address: "www.example.com", pasted: "`www.example.com`" },
+  ];
+  for (const c of cases) {
+    const owner = await xclipOwns(display.display, app.profile.root, "UTF8_STRING", Buffer.from(c.address));
+    try {
+      await setEditor(c.text, c.from, c.to);
+      press("ctrl+v");
+      await waitForEditor(c.pasted);
+    } finally {
+      owner.stop();
+    }
+  }
+});
+
 test("a script cannot copy, cut or paste by itself", async () => {
   const owner = await xclipOwns(display.display, app.profile.root, "UTF8_STRING", Buffer.from("the user's own clipboard"));
   try {
