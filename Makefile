@@ -5,7 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PAGE_SRC := $(shell find page/src page/index.html page/vite.config.ts page/tsconfig.json -type f 2>/dev/null)
 
-.PHONY: all deps page host run test test-host test-page test-e2e bench bench-big fuzz faults format clean middleware install deb
+.PHONY: all deps page host run test test-host test-page test-e2e test-windows windows bench bench-big fuzz faults format clean middleware install deb
 
 all: host
 
@@ -35,7 +35,7 @@ run: all
 	./$(BUILD)/kestrelpad
 
 test: all
-	$(MAKE) --no-print-directory test-host test-page test-e2e
+	$(MAKE) --no-print-directory test-host test-windows test-page test-e2e
 
 test-host: host
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -45,6 +45,21 @@ test-page: deps
 
 test-e2e: host
 	bash scripts/run-e2e.sh
+
+# The Windows build, cross-compiled with mingw-w64: build-windows/kestrelpad.exe
+# and the installer build-windows/kestrelpad-setup-<version>.exe. The page's
+# packing tool is the one built for this machine.
+WIN_BUILD ?= build-windows
+
+windows: page $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target kp_embed_assets
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKP_EMBED_TOOL=$(abspath $(BUILD))/kp_embed_assets >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Windows build's tests under Wine (its own prefix in $(WIN_BUILD), its own X display).
+test-windows: windows
+	bash scripts/run-wine-tests.sh $(WIN_BUILD)
 
 bench: all
 	bash bench/run.sh

@@ -1,6 +1,7 @@
 // KestrelPad host start-up: fixed configuration, the set-up step, the event loop.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commands/desktop_open.h"
 #include "commands/dispatch.h"
@@ -9,7 +10,12 @@
 
 int main(int argc, char** argv) {
   std::error_code ec;
-  const auto launch = kp::parseLaunchArguments(argc, argv, std::filesystem::current_path(ec));
+  const std::vector<std::string> arguments = kp::shell::commandLineArguments(argc, argv);
+  std::vector<const char*> argumentPointers{argc > 0 ? argv[0] : "kestrelpad"};
+  for (const auto& argument : arguments) argumentPointers.push_back(argument.c_str());
+  const auto launch =
+      kp::parseLaunchArguments(static_cast<int>(argumentPointers.size()), argumentPointers.data(),
+                               std::filesystem::current_path(ec));
   kp::shell::AppConfig config;
   config.automation = launch.automation;
 

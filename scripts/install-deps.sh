@@ -14,6 +14,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev
   python3 zip unzip cmark-gfm curl openssl fonts-wqy-microhei
   nodejs npm
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 nsis osslsigncode
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.h"
+
 namespace kp {
 
 struct Asset {
@@ -18,5 +20,14 @@ struct Asset {
 };
 
 std::span<const Asset> embeddedAssets();
+
+struct UnpackedAsset {
+  std::string bytes;
+  const char* mime;
+};
+
+// The asset served at `path` ("/" and "" are the entry "/index.html"), unpacked:
+// nullopt when there is none, a Failure when its packed bytes are damaged.
+Outcome<std::optional<UnpackedAsset>> unpackAsset(std::string_view path);
 
 }  // namespace kp

@@ -67,4 +67,9 @@ class Shell {
 // The backend for this operating system.
 std::unique_ptr<Shell> createShell(const AppConfig& config, int argc, char** argv);
 
+// The program's arguments (without the program itself) as UTF-8 text: as given
+// on Linux; on Windows read from the wide command line, since main() gets them
+// in the ANSI code page, which has no Chinese file names.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
 }  // namespace kp::shell

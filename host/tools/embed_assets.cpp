@@ -1,6 +1,8 @@
-// Build tool: compresses every file below a folder with zstd and writes a C++
+// Build tool: compresses every file below a folder with zlib and writes a C++
 // source holding the table of assets {path, compressed bytes, size, MIME type}.
-#include <zstd.h>
+// zlib because it exists for both the Linux and the Windows (mingw) build, so
+// both executables unpack their page with the same code.
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,10 +63,12 @@ int main(int argc, char** argv) {
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), {});
-    std::string packed(ZSTD_compressBound(raw.size()), '\0');
-    std::size_t n = ZSTD_compress(packed.data(), packed.size(), raw.data(), raw.size(), 19);
-    if (ZSTD_isError(n)) {
-      std::cerr << "zstd failed for " << f << "\n";
+    uLongf n = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(n, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &n,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+      std::cerr << "zlib failed for " << f << "\n";
       return 1;
     }
     out << "const unsigned char kData" << index << "[] = {";

@@ -1,6 +1,5 @@
 #include "bridge.h"
 
-#include <zstd.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -55,21 +54,15 @@ void respond(WebKitURISchemeRequest* request, int status, const char* type, std:
   g_object_unref(response);
 }
 
-void serveAsset(WebKitURISchemeRequest* request, std::string path) {
-  if (path.empty() || path == "/") path = "/index.html";
-  for (const Asset& asset : embeddedAssets()) {
-    if (path != asset.path) continue;
-    static ZSTD_DCtx* dctx = ZSTD_createDCtx();  // reused: serving happens on the GTK thread only
-    std::string raw(asset.size, '\0');
-    std::size_t n = ZSTD_decompressDCtx(dctx, raw.data(), raw.size(), asset.data, asset.packedSize);
-    if (ZSTD_isError(n) || n != asset.size) {
-      respond(request, 500, "text/plain; charset=utf-8", "damaged asset");
-      return;
-    }
-    respond(request, 200, asset.mime, std::move(raw));
-    return;
+void serveAsset(WebKitURISchemeRequest* request, const std::string& path) {
+  auto asset = unpackAsset(path);
+  if (!asset) {
+    respond(request, 500, "text/plain; charset=utf-8", asset.error());
+  } else if (!*asset) {
+    respond(request, 404, "text/plain; charset=utf-8", "not found");
+  } else {
+    respond(request, 200, (*asset)->mime, std::move((*asset)->bytes));
   }
-  respond(request, 404, "text/plain; charset=utf-8", "not found");
 }
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
