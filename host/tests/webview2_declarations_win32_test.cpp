@@ -34,14 +34,15 @@ HRESULT STDMETHODCALLTYPE recordSlot(void*) {
 }
 
 constexpr std::size_t kFakeSlots = 128;
+using SlotEntry = HRESULT(STDMETHODCALLTYPE*)(void*);
 
 template <std::size_t... Slot>
-std::array<void*, sizeof...(Slot)> recordingVtable(std::index_sequence<Slot...>) {
-  return {reinterpret_cast<void*>(&recordSlot<static_cast<int>(Slot)>)...};
+std::array<SlotEntry, sizeof...(Slot)> recordingVtable(std::index_sequence<Slot...>) {
+  return {&recordSlot<static_cast<int>(Slot)>...};
 }
 
 struct FakeRuntimeObject {
-  void* const* vtable;
+  const SlotEntry* vtable;
 };
 
 int slotCalledBy(void (*call)(void*)) {
