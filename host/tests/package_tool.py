@@ -3,9 +3,17 @@
 
   package_tool.py inspect ARCHIVE      prints a JSON description of ARCHIVE
   package_tool.py craft ARCHIVE LAYOUT writes ARCHIVE from the JSON file LAYOUT
+  package_tool.py write ARCHIVE OPTIONS FILE...
+                                       writes FILE... into ARCHIVE as "media/<base name>"
 
 The description comes from Python's zipfile plus a byte-level walk over the
-local headers, so the tests do not check libzip's output with libzip.
+local headers, so the tests do not check our ZIP writer's output with our reader.
+
+write takes OPTIONS as JSON: "method" ("deflate", the default, or "store"),
+"force_zip64" (ZIP64 extra fields in the local headers), "zip64_limits" (every
+size, offset and count counts as too large for the plain fields: ZIP64 extra
+fields in the central directory and ZIP64 end records), "stream" (written to a
+stream that cannot seek: data descriptors) and "comment".
 
 A craft LAYOUT is {"entries": [ENTRY, ...]}. An ENTRY has "name" and its data as
 "text" (UTF-8), "b64" (raw bytes) or neither (empty), optionally "pad" (that
@@ -162,11 +170,56 @@ def craft(path, layout_path):
         f.write(raw)
 
 
+class Unseekable:
+    """A file that zipfile cannot seek in, so that it writes data descriptors."""
+
+    def __init__(self, f):
+        self._f = f
+
+    def write(self, data):
+        return self._f.write(data)
+
+    def flush(self):
+        self._f.flush()
+
+    def tell(self):
+        raise OSError("unseekable")
+
+    def seekable(self):
+        return False
+
+
+def write(path, options_json, files):
+    options = json.loads(options_json)
+    method = zipfile.ZIP_STORED if options.get("method") == "store" else zipfile.ZIP_DEFLATED
+    if options.get("zip64_limits"):
+        zipfile.ZIP64_LIMIT = 1
+        zipfile.ZIP_FILECOUNT_LIMIT = 1
+    with open(path, "wb") as raw:
+        target = Unseekable(raw) if options.get("stream") else raw
+        with zipfile.ZipFile(target, "w", compression=method) as archive:
+            for name in files:
+                info = zipfile.ZipInfo("media/" + name.rsplit("/", 1)[-1],
+                                       date_time=(2024, 12, 14, 10, 0, 0))
+                info.compress_type = method
+                with open(name, "rb") as f, archive.open(
+                        info, "w", force_zip64=bool(options.get("force_zip64") or
+                                                    options.get("zip64_limits"))) as out:
+                    while True:
+                        chunk = f.read(1 << 20)
+                        if not chunk:
+                            break
+                        out.write(chunk)
+            archive.comment = options.get("comment", "").encode("utf-8")
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "inspect":
         inspect(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "craft":
         craft(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "write":
+        write(sys.argv[2], sys.argv[3], sys.argv[4:])
     else:
         sys.exit(__doc__)
 
