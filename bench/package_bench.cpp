@@ -18,6 +18,7 @@
 
 #include "dispatch.h"
 #include "note_package.h"
+#include "path_text.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ int main(int argc, char** argv) {
       const fs::path file = fs::absolute(argv[i]);
       media.push_back({{"id", "m" + std::to_string(i - 5)},
                        {"kind", kindOf(file)},
-                       {"name", file.filename().string()},
-                       {"sourcePath", file.string()}});
+                       {"name", kp::pathText(file.filename())},
+                       {"sourcePath", kp::pathText(file)}});
     }
     const nlohmann::json args = {{"fileName", "bench"}, {"content", note}, {"media", media}};
     answer = commands.dispatch("export_md_zip", args.dump(), platform);

@@ -8,21 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "note_package_libzip.h"
 #include "outcome.h"
+#include "zip_reader.h"
 
 namespace kp {
 
 // One opened entry, read in chunks.
 class PackageEntryStream {
  public:
-  explicit PackageEntryStream(zipper::Entry entry) : entry_(std::move(entry)) {}
+  explicit PackageEntryStream(ZipEntryReader entry) : entry_(std::move(entry)) {}
   // Fills up to `size` bytes; 0 at the end. Damaged data or a wrong CRC fail with
   // the reader's reason.
-  Outcome<std::size_t> read(char* buffer, std::size_t size);
+  Outcome<std::size_t> read(char* buffer, std::size_t size) { return entry_.read(buffer, size); }
 
  private:
-  zipper::Entry entry_;
+  ZipEntryReader entry_;
 };
 
 class PackageReader {
@@ -41,8 +41,8 @@ class PackageReader {
   Outcome<std::string> readPackageEntry(std::string_view name, std::uint64_t maxBytes);
 
  private:
-  explicit PackageReader(zipper::Archive archive) : archive_(std::move(archive)) {}
-  zipper::Archive archive_;
+  explicit PackageReader(ZipReader archive) : archive_(std::move(archive)) {}
+  ZipReader archive_;
 };
 
 }  // namespace kp

@@ -1,130 +1,34 @@
 #include "note_package_writer.h"
 
-#include <algorithm>
-#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "file_ops.h"
 #include "media_dirs.h"
-#include "note_package_libzip.h"
 #include "note_package_manifest.h"
+#include "path_text.h"
+#include "zip_writer.h"
 
 namespace kp {
 namespace {
 
-constexpr zip_uint32_t kDeflateLevel = 6;
-// MS-DOS date and time of 1980-01-01 00:00:00, the date of every entry.
-constexpr zip_uint16_t kDosDate1980 = 0x0021;
-constexpr zip_uint16_t kDosTimeMidnight = 0;
-// The largest entry whose Deflate output is certain to fit the 32-bit size fields:
-// libzip switches an entry above it to ZIP64, which packages never use.
+// The largest media file taken, a little below 4 GiB so that Deflate's growth
+// on data it cannot shrink (stored blocks of 64 KiB, 5 bytes each) still fits
+// the 32-bit size fields: packages never use ZIP64. The ZIP writer refuses
+// anything larger at the end of an entry anyway.
 constexpr std::uint64_t kMaxEntryBytes = 4293656963u;
+constexpr std::size_t kReadChunk = 256 * 1024;
 
-// The data of one entry. libzip pulls it through entryCallback while zip_close
-// writes the archive; the feed records how far it got so that a failed zip_close
-// can be reported with the step that failed.
-struct EntryFeed {
+// A media file checked before anything is written, read again while its entry
+// is written.
+struct MediaEntry {
   std::string name;         // entry name in the archive
   std::string writePrefix;  // error prefix while the entry is written
-  std::string readPrefix;   // error prefix when the source file cannot be read
-  std::string_view text;    // in-memory entries
-  bool fromFile = false;    // media entries are streamed from `path`
+  std::string readPrefix;   // error prefix when the file cannot be read
   std::filesystem::path path;
-  FileIdentity checked;  // the file checked before archiving
-  std::uint64_t size = 0;
-
-  FileHandle file;
-  std::uint64_t offset = 0;
-  bool opened = false;
-  bool reachedEnd = false;
-  std::optional<std::string> readFailure;
-  zip_error_t error{};
-
-  EntryFeed() { zip_error_init(&error); }
-  ~EntryFeed() { zip_error_fini(&error); }
-  EntryFeed(const EntryFeed&) = delete;
-  EntryFeed& operator=(const EntryFeed&) = delete;
-
-  zip_int64_t failRead(std::string cause) {
-    readFailure = std::move(cause);
-    zip_error_set(&error, ZIP_ER_READ, 0);
-    return -1;
-  }
-
-  zip_int64_t open() {
-    opened = true;
-    reachedEnd = false;
-    offset = 0;
-    if (!fromFile) return 0;
-    auto handle = openRegularFile(path);
-    if (!handle) return failRead(handle.error());
-    auto identity = fileIdentity(*handle);
-    if (!identity) return failRead(identity.error());
-    // The file checked before archiving must be the one read now.
-    if (!identity->sameFile(checked))
-      return failRead("the file was replaced while the package was written");
-    file = std::move(*handle);
-    return 0;
-  }
-
-  zip_int64_t read(void* data, zip_uint64_t len) {
-    const std::uint64_t want = std::min<std::uint64_t>(len, size - offset);
-    if (!fromFile) {
-      std::copy_n(text.data() + offset, want, static_cast<char*>(data));
-      offset += want;
-      reachedEnd = want == 0;
-      return static_cast<zip_int64_t>(want);
-    }
-    if (want == 0) {
-      // The size was fixed when the entry was added; a file that grew since
-      // would be archived cut short, so it counts as a failed read.
-      char extra;
-      auto n = readSome(file, &extra, 1);
-      if (!n) return failRead(n.error());
-      if (*n > 0) return failRead("the file changed while the package was written");
-      reachedEnd = true;
-      return 0;
-    }
-    auto n = readSome(file, static_cast<char*>(data), static_cast<std::size_t>(want));
-    if (!n) return failRead(n.error());
-    if (*n == 0) return failRead("the file changed while the package was written");
-    offset += *n;
-    return static_cast<zip_int64_t>(*n);
-  }
-
-  void close() { file = FileHandle(); }
+  FileIdentity checked;
 };
-
-zip_int64_t entryCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-  auto* feed = static_cast<EntryFeed*>(userdata);
-  switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      return feed->open();
-    case ZIP_SOURCE_READ:
-      return feed->read(data, len);
-    case ZIP_SOURCE_CLOSE:
-      feed->close();
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &feed->error);
-      if (st == nullptr) return -1;
-      zip_stat_init(st);
-      st->valid |= ZIP_STAT_SIZE;
-      st->size = feed->size;
-      return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&feed->error, data, len);
-    case ZIP_SOURCE_FREE:
-      return 0;  // the feed is owned by the writer
-    case ZIP_SOURCE_SUPPORTS:
-      return ZIP_SOURCE_SUPPORTS_READABLE;
-    default:
-      zip_error_set(&feed->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
 
 // Makes sure the chosen file can be created or replaced before any work, and
 // reports whether this call created it (then a failure removes it again).
@@ -144,57 +48,46 @@ class PackageWriter {
       : platform_(platform), output_(std::move(output)) {}
 
   ~PackageWriter() {
-    // Anything short of a finished archive is discarded; libzip removes its own
-    // temporary file, and a file this writer created is removed too.
-    archive_.reset();
-    if (!finished_ && createdOutput_) {
-      std::error_code ec;
-      std::filesystem::remove(output_, ec);
-    }
+    // The archive itself is written beside the output and renamed over it only
+    // when complete; an empty output file this writer created goes again.
+    if (!finished_ && createdOutput_) (void)removeFile(output_);
   }
 
   Status run(std::string_view content, const std::vector<MediaExportItem>& media) {
     auto claimed = claimOutput(output_);
     if (!claimed) return fail("Failed to create zip: ", claimed.error());
     createdOutput_ = *claimed;
-    int code = 0;
-    archive_.reset(zip_open(output_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive_) return fail("Failed to create zip: ", zipper::Error(code).text());
 
-    if (auto added = addText("note.md", content,
-                             "Failed to create note.md entry: ", "Failed to write note.md: ");
-        !added)
-      return added;
-    manifest_ = manifestText(media);
-    if (auto added = addText("manifest.json", manifest_, "Failed to create manifest entry: ",
-                             "Failed to write manifest.json: ");
-        !added)
-      return added;
+    // Every media file is checked before anything is written.
+    std::vector<MediaEntry> files;
+    std::set<std::string> names;
     for (const MediaExportItem& item : media) {
       if (!item.sourcePath) continue;  // listed in the manifest only
-      if (auto added = addMedia(item); !added) return added;
+      auto checked = checkMedia(item, names);
+      if (!checked) return Failure{checked.error()};
+      files.push_back(std::move(*checked));
     }
 
-    if (zip_close(archive_.get()) != 0) return closeFailure();
-    archive_.release();  // zip_close freed it
+    const std::string manifest = manifestText(media);
+    std::optional<Failure> stepFailure;  // a failure of ours, prefixed with its step
+    auto written = replaceFile(output_, [&](int fd) -> Status {
+      auto filled = fill(fd, content, manifest, files);
+      if (!filled) stepFailure = Failure{filled.error()};
+      return filled;
+    });
+    if (!written) {
+      if (stepFailure) return *stepFailure;
+      // The temporary file could not be created, closed or renamed.
+      return fail("Failed to finalize zip: ", written.error());
+    }
     finished_ = true;
     return success();
   }
 
  private:
-  Status addText(std::string name, std::string_view text, std::string_view createPrefix,
-                 std::string writePrefix) {
-    auto feed = std::make_unique<EntryFeed>();
-    feed->name = std::move(name);
-    feed->writePrefix = std::move(writePrefix);
-    feed->text = text;
-    feed->size = text.size();
-    return add(std::move(feed), createPrefix);
-  }
-
-  Status addMedia(const MediaExportItem& item) {
+  Outcome<MediaEntry> checkMedia(const MediaExportItem& item, std::set<std::string>& names) {
     const std::string readPrefix = "Failed to read media '" + item.id + "': ";
-    const std::filesystem::path path(*item.sourcePath);
+    const std::filesystem::path path = pathFromText(*item.sourcePath);
     // Only staged media may leave the machine inside a package.
     if (!isInsideMediaDirs(platform_, path))
       return fail(readPrefix, "the file is not inside the media directories");
@@ -202,60 +95,80 @@ class PackageWriter {
     if (!file) return fail(readPrefix, file.error());
     auto identity = fileIdentity(*file);
     if (!identity) return fail(readPrefix, identity.error());
-
-    auto feed = std::make_unique<EntryFeed>();
-    feed->name = "media/" + item.id;
-    feed->writePrefix = "Failed to write media '" + item.id + "': ";
-    feed->readPrefix = readPrefix;
-    feed->fromFile = true;
-    feed->path = path;
-    feed->checked = *identity;
-    feed->size = identity->size;
-    return add(std::move(feed), "Failed to create media entry: ");
+    MediaEntry entry{"media/" + item.id, "Failed to write media '" + item.id + "': ", readPrefix,
+                     path, *identity};
+    if (!names.insert(entry.name).second)
+      return fail("Failed to create media entry: ", "File already exists");
+    if (identity->size > kMaxEntryBytes)
+      return fail(entry.writePrefix, "the file is too large for a package entry (4 GiB or more)");
+    return entry;
   }
 
-  Status add(std::unique_ptr<EntryFeed> feed, std::string_view createPrefix) {
-    zipper::Error error;
-    zipper::Source source(zip_source_function_create(entryCallback, feed.get(), error.get()));
-    if (!source) return fail(createPrefix, error.text());
-    // Without ZIP_FL_OVERWRITE a second entry of the same name is refused.
-    const zip_int64_t index =
-        zip_file_add(archive_.get(), feed->name.c_str(), source.get(), ZIP_FL_ENC_UTF_8);
-    if (index < 0) return fail(createPrefix, zipper::archiveErrorText(archive_.get()));
-    // The archive now owns the source, which calls into the feed until the end.
-    source.release();
-    const EntryFeed& added = *feeds_.emplace_back(std::move(feed));
-    const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive_.get(), at, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
-        zip_file_set_dostime(archive_.get(), at, kDosTimeMidnight, kDosDate1980, 0) != 0)
-      return fail(createPrefix, zipper::archiveErrorText(archive_.get()));
-    if (added.size > kMaxEntryBytes)
-      return fail(added.writePrefix, "the file is too large for a package entry (4 GiB or more)");
+  static Status addText(ZipWriter& zip, std::string_view name, std::string_view text,
+                        std::string_view createPrefix, std::string_view writePrefix) {
+    if (auto begun = zip.beginEntry(name, ZipMethod::Deflate); !begun)
+      return fail(createPrefix, begun.error());
+    Status done = zip.write(text);
+    if (done) done = zip.endEntry();
+    if (!done) return fail(writePrefix, done.error());
     return success();
   }
 
-  // zip_close wrote the entries one after the other; name the step that failed.
-  Status closeFailure() {
-    const std::string cause = zipper::archiveErrorText(archive_.get());
-    const EntryFeed* last = nullptr;
-    for (const auto& feed : feeds_) {
-      if (feed->readFailure) return fail(feed->readPrefix, *feed->readFailure);
-      if (feed->opened) last = feed.get();
+  static Status addMedia(ZipWriter& zip, const MediaEntry& media, std::vector<char>& buffer) {
+    auto file = openRegularFile(media.path);
+    if (!file) return fail(media.readPrefix, file.error());
+    auto identity = fileIdentity(*file);
+    if (!identity) return fail(media.readPrefix, identity.error());
+    // The file checked before archiving must be the one read now.
+    if (!identity->sameFile(media.checked))
+      return fail(media.readPrefix, "the file was replaced while the package was written");
+    if (auto begun = zip.beginEntry(media.name, ZipMethod::Deflate); !begun)
+      return fail("Failed to create media entry: ", begun.error());
+    // The size was fixed when the file was checked: a file that grew or shrank
+    // since would be archived cut short or padded, so it counts as a failed read.
+    std::uint64_t left = media.checked.size;
+    for (;;) {
+      const std::size_t want =
+          left == 0 ? 1 : static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
+      auto n = readSome(*file, buffer.data(), want);
+      if (!n) return fail(media.readPrefix, n.error());
+      if (left == 0) {
+        if (*n > 0) return fail(media.readPrefix, "the file changed while the package was written");
+        break;
+      }
+      if (*n == 0) return fail(media.readPrefix, "the file changed while the package was written");
+      left -= *n;
+      if (auto added = zip.write(std::string_view(buffer.data(), *n)); !added)
+        return fail(media.writePrefix, added.error());
     }
-    if (last != nullptr && (!last->reachedEnd || last != feeds_.back().get()))
-      return fail(last->writePrefix, cause);
-    return fail("Failed to finalize zip: ", cause);
+    if (auto ended = zip.endEntry(); !ended) return fail(media.writePrefix, ended.error());
+    return success();
+  }
+
+  static Status fill(int fd, std::string_view content, std::string_view manifest,
+                     const std::vector<MediaEntry>& files) {
+    ZipWriter zip(fd);
+    if (auto added = addText(zip, "note.md", content,
+                             "Failed to create note.md entry: ", "Failed to write note.md: ");
+        !added)
+      return added;
+    if (auto added = addText(zip, "manifest.json", manifest, "Failed to create manifest entry: ",
+                             "Failed to write manifest.json: ");
+        !added)
+      return added;
+    std::vector<char> buffer(kReadChunk);  // one for all media
+    for (const MediaEntry& media : files) {
+      if (auto added = addMedia(zip, media, buffer); !added) return added;
+    }
+    if (auto finished = zip.finish(); !finished)
+      return fail("Failed to finalize zip: ", finished.error());
+    return success();
   }
 
   Platform& platform_;
   std::filesystem::path output_;
   bool createdOutput_ = false;
   bool finished_ = false;
-  std::string manifest_;
-  // Declared before the archive so that they outlive it: libzip calls into them
-  // until the archive is closed or discarded.
-  std::vector<std::unique_ptr<EntryFeed>> feeds_;
-  zipper::Archive archive_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "note_package_import.h"
@@ -35,9 +36,15 @@ class FuzzPlatform : public kp::Platform {
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "kp-zip-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    // A new folder of a random name (create_directory reports whether it made it).
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = fs::temp_directory_path() /
+              ("kp-zip-fuzz-" + std::to_string(random()) + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(path_, ec)) return;
+    }
+    std::abort();
   }
   ~Scratch() {
     std::error_code ec;
