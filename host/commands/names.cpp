@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "windows_paths.h"
+
 namespace kp {
 
 std::string baseName(std::string_view name) {
@@ -26,9 +28,38 @@ std::string dotExtension(std::string_view name) {
   return base.substr(dot);
 }
 
+namespace {
+
+// The longest start of `text` of at most `bytes` bytes that does not end
+// inside a UTF-8 sequence.
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
+}  // namespace
+
 std::string timestampedName(std::string_view name, std::int64_t nanos) {
-  return fileStem(name) + "_" + std::to_string(std::max<std::int64_t>(nanos, 0)) +
-         dotExtension(name);
+  std::string stem = fileStem(name);
+  std::string extension = dotExtension(name);
+  const std::string time = "_" + std::to_string(std::max<std::int64_t>(nanos, 0));
+  std::string stored = windowsSafeFileName(stem + time + extension);
+  // A device name gains one byte; the loop cuts again until the name fits.
+  while (stored.size() > kMaxFileNameBytes) {
+    const std::size_t excess = stored.size() - kMaxFileNameBytes;
+    if (stem.size() >= excess) {
+      stem = utf8Prefix(stem, stem.size() - excess);
+    } else {
+      extension = utf8Prefix(extension, extension.size() > excess - stem.size()
+                                            ? extension.size() - (excess - stem.size())
+                                            : 0);
+      stem.clear();
+    }
+    stored = windowsSafeFileName(stem + time + extension);
+  }
+  return stored;
 }
 
 std::string asciiLower(std::string_view text) {
