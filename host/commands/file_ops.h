@@ -13,12 +13,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "outcome.h"
 
 namespace kp {
 
-// The system's description of an errno value.
+// The description of a C library error number (errno: EEXIST, EISDIR, …), the
+// same words on every system. The Windows side describes its own system
+// error codes itself; callers only ever pass errno values.
 std::string osError(int err);
 
 // Owns one file descriptor and closes it.
@@ -75,8 +78,15 @@ Status syncFile(int fd);
 Status syncDirectory(const std::filesystem::path& dir);
 
 // Puts everything written to the file system that holds `dir` on the disk, in
-// one call: the content of many new files at the cost of one sync.
+// one call: the content of many new files at the cost of one sync. Where the
+// system allows that only to administrators (Windows), each file of such a
+// batch is put on the disk by syncBatchFile instead and this only checks
+// that `dir` is a folder.
 Status syncFileSystemOf(const std::filesystem::path& dir);
+
+// Called for each file of a batch before it is closed: puts its content on
+// the disk where syncFileSystemOf cannot (Windows); nothing where it can.
+Status syncBatchFile(int fd);
 
 // What tells one file from another, and its size now.
 struct FileIdentity {
@@ -91,6 +101,15 @@ Outcome<FileIdentity> fileIdentity(const FileHandle& file);
 
 // Reads at most `size` bytes, resuming after interruptions; 0 at the end.
 Outcome<std::size_t> readSome(const FileHandle& file, char* buffer, std::size_t size);
+
+// Reads at most `size` bytes starting at `offset` without moving the file's
+// own position; 0 at or beyond the end.
+Outcome<std::size_t> readAt(const FileHandle& file, std::uint64_t offset, char* buffer,
+                            std::size_t size);
+
+// Moves the position of `fd` (where the next read or write happens) to
+// `offset` bytes from the start.
+Status seekTo(int fd, std::uint64_t offset);
 
 // Hands the descriptor over to a C stream opened for binary reading.
 Outcome<std::FILE*> readingStream(FileHandle file);
@@ -118,5 +137,21 @@ Outcome<std::string> readWholeFile(const std::filesystem::path& path);
 // file beside it which is renamed over `target` only when complete. On any
 // failure the temporary file is removed and an existing `target` stays as it was.
 Status replaceFile(const std::filesystem::path& target, const std::function<Status(int fd)>& fill);
+
+// `path` made absolute, with ".", ".." and links resolved by the system as far
+// as it exists and the rest appended; on Windows also in the letter case and
+// with the long names the file system holds. nullopt for an empty path or one
+// that cannot be resolved.
+std::optional<std::filesystem::path> resolvePath(const std::filesystem::path& path);
+
+// True when the resolved path `path` lies strictly inside the resolved folder
+// `dir`, with names compared as this system compares them (on Windows without
+// regard to ASCII letter case).
+bool isStrictlyBelow(const std::filesystem::path& path, const std::filesystem::path& dir);
+
+// The absolute path of this system named by the decoded segments of a media
+// address ("home", "me", "a.png" -> /home/me/a.png; "C:", "Users", "a.png" ->
+// C:\Users\a.png); nullopt when they form none.
+std::optional<std::filesystem::path> pathFromSegments(const std::vector<std::string>& segments);
 
 }  // namespace kp

@@ -1,5 +1,3 @@
-#include "file_ops.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <system_error>
 #include <vector>
+
+#include "file_ops.h"
 
 namespace kp {
 
@@ -122,6 +123,8 @@ Status syncFileSystemOf(const std::filesystem::path& dir) {
   return success();
 }
 
+Status syncBatchFile(int) { return success(); }
+
 Outcome<FileIdentity> fileIdentity(const FileHandle& file) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return Failure{osError(errno)};
@@ -135,6 +138,23 @@ Outcome<std::size_t> readSome(const FileHandle& file, char* buffer, std::size_t 
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return Failure{osError(errno)};
   }
+}
+
+Outcome<std::size_t> readAt(const FileHandle& file, std::uint64_t offset, char* buffer,
+                            std::size_t size) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return std::size_t{0};
+  for (;;) {
+    const ssize_t n = ::pread(file.get(), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failure{osError(errno)};
+  }
+}
+
+Status seekTo(int fd, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return Failure{osError(EINVAL)};
+  if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return Failure{osError(errno)};
+  return success();
 }
 
 Outcome<std::FILE*> readingStream(FileHandle file) {
@@ -262,6 +282,30 @@ Status replaceFile(const std::filesystem::path& requested,
   if (auto closed = temp.close(); !closed) return discard(closed.error());
   if (::rename(tempPath.c_str(), target.c_str()) != 0) return discard(osError(errno));
   return success();
+}
+
+std::optional<std::filesystem::path> resolvePath(const std::filesystem::path& path) {
+  if (path.empty()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+  if (ec) return std::nullopt;
+  // "dir/" and "dir" name the same folder.
+  if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
+  return resolved;
+}
+
+bool isStrictlyBelow(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  auto [dirEnd, pathAt] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
+  return dirEnd == dir.end() && pathAt != path.end();
+}
+
+std::optional<std::filesystem::path> pathFromSegments(const std::vector<std::string>& segments) {
+  if (segments.empty()) return std::nullopt;
+  std::filesystem::path path = "/";
+  for (const auto& segment : segments) path /= segment;
+  return path;
 }
 
 }  // namespace kp

@@ -1,17 +1,13 @@
 #include "media_dirs.h"
 
-#include <algorithm>
 #include <system_error>
+
+#include "file_ops.h"
 
 namespace kp {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool strictlyBelow(const fs::path& path, const fs::path& dir) {
-  auto [dirEnd, pathAt] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
-  return dirEnd == dir.end() && pathAt != path.end();
-}
 
 const MediaKindRow& rowOf(MediaKind kind) {
   for (const auto& row : kMediaKinds)
@@ -44,17 +40,7 @@ Outcome<fs::path> mediaDirectory(Platform& platform, MediaKind kind) {
   return dir;
 }
 
-std::optional<fs::path> resolvedPath(const fs::path& path) {
-  if (path.empty()) return std::nullopt;
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path, ec);
-  if (ec) return std::nullopt;
-  fs::path resolved = fs::weakly_canonical(absolute, ec);
-  if (ec) return std::nullopt;
-  // "dir/" and "dir" name the same folder.
-  if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
-  return resolved;
-}
+std::optional<fs::path> resolvedPath(const fs::path& path) { return resolvePath(path); }
 
 bool isInsideMediaDirs(Platform& platform, const fs::path& path) {
   auto data = platform.appDataDir();
@@ -63,7 +49,7 @@ bool isInsideMediaDirs(Platform& platform, const fs::path& path) {
   if (!target) return false;
   for (const auto& row : kMediaKinds) {
     auto dir = resolvedPath(*data / row.folder);
-    if (dir && strictlyBelow(*target, *dir)) return true;
+    if (dir && isStrictlyBelow(*target, *dir)) return true;
   }
   return false;
 }

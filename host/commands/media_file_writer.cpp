@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "names.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -108,7 +109,8 @@ Outcome<fs::path> NewMediaFile::name(bool syncFolder) {
   if (temp_.empty()) return Failure{"the file was already stored"};
   std::int64_t nanos = platform_->nowNanos();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    fs::path path = dir_ / timestampedName(name_, nanos);
+    // The name is UTF-8 text; a narrow string would go through the ANSI code page on Windows.
+    fs::path path = dir_ / pathFromText(timestampedName(name_, nanos));
     auto renamed = renameNoReplace(temp_, path);
     if (!renamed) return fail(renamed.error());
     if (*renamed) {
@@ -127,6 +129,7 @@ Outcome<fs::path> NewMediaFile::name(bool syncFolder) {
 
 Status NewMediaFiles::add(NewMediaFile file) {
   if (file.temp_.empty()) return Failure{"the file was already stored"};
+  if (auto synced = syncBatchFile(file.fd()); !synced) return Failure{synced.error()};
   // Closed now, so that a batch of a thousand files holds no descriptors; a
   // failed close is a write the system could not finish.
   if (auto closed = file.file_.close(); !closed) return Failure{closed.error()};
@@ -189,11 +192,11 @@ MediaSweep sweepPartialMediaFiles(Platform& platform) {
     for (fs::directory_iterator it(*data / row.folder, ec), end; !ec && it != end;
          it.increment(ec)) {
       const fs::path& path = it->path();
-      if (!isPartialMediaName(path.filename().string())) continue;
+      if (!isPartialMediaName(pathText(path.filename()))) continue;
       if (auto removed = removeFile(path); removed)
         ++sweep.removed;
       else
-        sweep.failures.push_back(path.string() + ": " + removed.error());
+        sweep.failures.push_back(pathText(path) + ": " + removed.error());
     }
   }
   return sweep;

@@ -1,7 +1,9 @@
 #include "media_request_check.h"
 
 #include <string>
+#include <vector>
 
+#include "file_ops.h"
 #include "file_urls.h"
 #include "media_dirs.h"
 
@@ -31,7 +33,7 @@ MediaFileCheck checkMediaRequest(std::string_view rawPath, std::string_view toke
 
   // Each segment decodes to one file or folder name: encoded separators
   // ("%2F", "%5C") cannot make it two, and "." and ".." cannot climb.
-  std::string file;
+  std::vector<std::string> segments;
   while (!rest.empty()) {
     rest.remove_prefix(1);
     const auto end = rest.find('/');
@@ -42,15 +44,16 @@ MediaFileCheck checkMediaRequest(std::string_view rawPath, std::string_view toke
     if (segment.empty() || segment == "." || segment == ".." ||
         segment.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
       return MediaRefusal::Forbidden;
-    file += '/';
-    file += segment;
+    segments.push_back(segment);
   }
-  if (file.empty()) return MediaRefusal::Forbidden;
+  // "/home/me/a.png" here; "C:/Users/me/a.png" or "server/share/a.png" on Windows.
+  const auto file = pathFromSegments(segments);
+  if (!file) return MediaRefusal::Forbidden;
   // Links are followed before the containment check, so a link inside a media
   // directory cannot point the server at a file elsewhere.
-  if (!isInsideMediaDirs(platform, file)) return MediaRefusal::Forbidden;
+  if (!isInsideMediaDirs(platform, *file)) return MediaRefusal::Forbidden;
   // The file served is the one checked, links resolved.
-  auto resolved = resolvedPath(file);
+  auto resolved = resolvedPath(*file);
   if (!resolved) return MediaRefusal::Forbidden;
   return *resolved;
 }

@@ -1,7 +1,9 @@
 // Which file a request to the media server names, if any. The server answers
 // the page's <img>, <video> and fetch on 127.0.0.1 under the address
 // "/<token>/<absolute path, each segment percent-encoded>", and only for files
-// inside the three media directories.
+// inside the three media directories. A Windows path is sent with "/" between
+// its segments: "/<token>/C:/Users/…" for a drive, "/<token>/server/share/…"
+// for a network share.
 #pragma once
 
 #include <filesystem>

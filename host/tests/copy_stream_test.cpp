@@ -1,8 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "fake_platform.h"
 #include "file_ops.h"
@@ -21,37 +17,49 @@ std::string sample(std::size_t size) {
   return bytes;
 }
 
-// Regular files go through the kernel's copy, a pipe through the buffer;
-// both give the same bytes, from where the source's offset stands.
-TEST(CopyStream, CopiesFilesAndPipesFromTheirOffsets) {
+// Copies run from where the source's offset stands, across many chunks.
+TEST(CopyStream, CopiesFilesFromTheirOffsets) {
   TempDir tmp;
   const std::string bytes = sample(3 * 1024 * 1024 + 5);
   writeFile(tmp.path() / "source", bytes);
 
   auto from = openRegularFile(tmp.path() / "source");
   ASSERT_TRUE(from);
-  ASSERT_EQ(::lseek(from->get(), 7, SEEK_SET), 7);
+  ASSERT_TRUE(seekTo(from->get(), 7));
   auto to = createNewFile(tmp.path() / "copy");
   ASSERT_TRUE(to && *to);
   auto copied = copyStream(from->get(), (*to)->get());
   ASSERT_TRUE(copied) << copied.error();
   EXPECT_EQ(*copied, bytes.size() - 7);
   EXPECT_TRUE(readFile(tmp.path() / "copy") == bytes.substr(7));
+}
 
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  FileHandle readEnd(pipeEnds[0]);
-  std::thread writer([&bytes, fd = pipeEnds[1]] {
-    (void)writeAll(fd, bytes);
-    ::close(fd);
-  });
-  auto piped = createNewFile(tmp.path() / "piped");
-  ASSERT_TRUE(piped && *piped);
-  auto fromPipe = copyStream(readEnd.get(), (*piped)->get());
-  writer.join();
-  ASSERT_TRUE(fromPipe) << fromPipe.error();
-  EXPECT_EQ(*fromPipe, bytes.size());
-  EXPECT_TRUE(readFile(tmp.path() / "piped") == bytes);
+// Reads at an offset leave the file's own position where it was.
+TEST(CopyStream, PositionalReadsAndSeeks) {
+  TempDir tmp;
+  writeFile(tmp.path() / "f", "0123456789");
+  auto file = openRegularFile(tmp.path() / "f");
+  ASSERT_TRUE(file);
+  char buffer[4];
+  auto n = readAt(*file, 6, buffer, sizeof buffer);
+  ASSERT_TRUE(n) << n.error();
+  EXPECT_EQ(std::string(buffer, *n), "6789");
+  EXPECT_EQ(readAt(*file, 20, buffer, sizeof buffer).value(), 0u);
+  n = readSome(*file, buffer, 2);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(std::string(buffer, *n), "01");
+  ASSERT_TRUE(seekTo(file->get(), 8));
+  n = readSome(*file, buffer, 4);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(std::string(buffer, *n), "89");
+  // A writer seeks back to fill in what it learns later.
+  auto out = createNewFile(tmp.path() / "g");
+  ASSERT_TRUE(out && *out);
+  ASSERT_TRUE(writeAll((*out)->get(), "....body"));
+  ASSERT_TRUE(seekTo((*out)->get(), 0));
+  ASSERT_TRUE(writeAll((*out)->get(), "head"));
+  ASSERT_TRUE((*out)->close());
+  EXPECT_EQ(readFile(tmp.path() / "g"), "headbody");
 }
 
 }  // namespace
