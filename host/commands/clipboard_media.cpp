@@ -5,6 +5,7 @@
 #include "clipboard_content.h"
 #include "media_dirs.h"
 #include "media_file_writer.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -25,7 +26,7 @@ CommandResult stageImage(Platform& platform, const ClipboardMedia& image) {
   if (!path) return fail("Failed to write image: ", path.error());
   OrderedJson out = kindOnly("image");
   out["name"] = name;
-  out["path"] = path->string();
+  out["path"] = pathText(*path);
   out["mime"] = image.mime;
   out["size"] = image.bytes.size();
   return out;
@@ -43,7 +44,7 @@ CommandResult pasteClipboardMedia(const Args&, Platform& platform) {
     case ClipboardMedia::Kind::Files: {
       OrderedJson out = kindOnly("files");
       out["paths"] = OrderedJson::array();
-      for (const auto& path : media.files) out["paths"].push_back(path.string());
+      for (const auto& path : media.files) out["paths"].push_back(pathText(path));
       return out;
     }
     case ClipboardMedia::Kind::Image:

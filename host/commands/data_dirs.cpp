@@ -1,5 +1,7 @@
 #include "data_dirs.h"
 
+#include "path_text.h"
+
 namespace kp {
 
 std::vector<CommandRow> dataDirCommands() {
@@ -9,8 +11,8 @@ std::vector<CommandRow> dataDirCommands() {
              auto webview = platform.webviewDir();
              if (!webview) return fail("Failed to resolve app local data dir: ", webview.error());
              OrderedJson dirs = OrderedJson::object();
-             dirs["dataDir"] = data->string();
-             dirs["webviewDir"] = webview->string();
+             dirs["dataDir"] = pathText(*data);
+             dirs["webviewDir"] = pathText(*webview);
              return dirs;
            }}};
 }

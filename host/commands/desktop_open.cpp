@@ -5,6 +5,7 @@
 #include "dispatch.h"
 #include "file_urls.h"
 #include "local_files.h"
+#include "path_text.h"
 
 namespace kp {
 
@@ -30,7 +31,9 @@ LaunchArguments parseLaunchArguments(int argc, const char* const* argv,
       if (auto path = localPathFromFileUrl(arg.substr(7))) out.files.push_back(*path);
       continue;
     }
-    const fs::path path(arg);
+    // Arguments are UTF-8 text: on Windows the shell hands over the wide command
+    // line converted to UTF-8, never the ANSI argv.
+    const fs::path path = pathFromText(arg);
     out.files.push_back(path.is_absolute() ? path : workingDir / path);
   }
   for (auto& file : out.files) file = file.lexically_normal();
@@ -46,7 +49,7 @@ std::string encodeHandover(const Handover& handover) {
   message += handover.activationToken;
   message.push_back('\0');
   for (const auto& file : handover.files) {
-    message += file.native();
+    message += pathText(file);
     message.push_back('\0');
   }
   return message;
@@ -66,8 +69,8 @@ Handover decodeHandover(std::string_view message) {
       out.startupId = field;
     } else if (index == 1) {
       out.activationToken = field;
-    } else if (fs::path(field).is_absolute()) {
-      out.files.emplace_back(std::string(field));
+    } else if (pathFromText(field).is_absolute()) {
+      out.files.push_back(pathFromText(field));
     }
   }
   return out;
@@ -82,7 +85,7 @@ std::string activationIdFor(const Handover& handover, bool waylandDisplay) {
 
 std::string openFileEventPayload(const fs::path& path) {
   OrderedJson payload = OrderedJson::object();
-  payload["path"] = path.string();
+  payload["path"] = pathText(path);
   auto read = readMarkdownFile(path);
   if (read) {
     payload["content"] = std::move((*read)["content"]);

@@ -17,16 +17,18 @@ struct LaunchArguments {
   std::vector<std::filesystem::path> files;  // absolute, in the order given
 };
 
-// Reads the command line. Other options are left to the toolkit; every other
-// argument is a file, a relative path is taken from `workingDir`, and a file:
-// address is turned into its path.
+// Reads the command line, each argument UTF-8 text (on Windows the wide
+// command line converted, not the ANSI argv). Other options are left to the
+// toolkit; every other argument is a file, a relative path is taken from
+// `workingDir`, and a file: address is turned into its path.
 LaunchArguments parseLaunchArguments(int argc, const char* const* argv,
                                      const std::filesystem::path& workingDir);
 
 // What a later launch sends the running copy: what the desktop gave it to
 // raise a window where focus stealing is prevented (the X11 startup
 // notification id and the Wayland xdg-activation token) and its files. Paths
-// are bytes and never hold a NUL, so NUL separates the fields.
+// travel as their text (the bytes on Linux, UTF-8 on Windows) and never hold
+// a NUL, so NUL separates the fields.
 struct Handover {
   std::string startupId;
   std::vector<std::filesystem::path> files;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "names.h"
+#include "path_text.h"
 #include "utf8_text.h"
 
 namespace kp {
@@ -36,10 +38,15 @@ std::string percentDecode(std::string_view text) {
 
 std::string windowsPathFromFileUrl(std::string_view rest) {
   std::string path = toValidUtf8(percentDecode(rest));
+  // "localhost" is this machine: "file://localhost/C:/a" is "file:///C:/a".
+  if (asciiLower(std::string_view(path).substr(0, 10)) == "localhost/") path.erase(0, 9);
   const auto firstNonSlash = path.find_first_not_of('/');
   if (firstNonSlash != std::string::npos && firstNonSlash + 1 < path.size() &&
       path[firstNonSlash + 1] == ':') {
     path.erase(0, firstNonSlash);
+  } else if (!path.empty() && path.front() != '/') {
+    // Any other host is a server: "file://server/share/a" is \\server\share\a.
+    path.insert(0, "//");
   }
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
@@ -48,12 +55,12 @@ std::string windowsPathFromFileUrl(std::string_view rest) {
 Outcome<std::filesystem::path> posixPathFromFileUrl(std::string_view rest) {
   std::string path = toValidUtf8(percentDecode(rest));
   if (path.empty() || path.front() != '/') return Failure{"not an absolute local path: " + path};
-  return std::filesystem::path(path);
+  return pathFromText(path);
 }
 
 Outcome<std::filesystem::path> localPathFromFileUrl(std::string_view rest) {
 #ifdef _WIN32
-  return std::filesystem::path(windowsPathFromFileUrl(rest));
+  return pathFromText(windowsPathFromFileUrl(rest));
 #else
   return posixPathFromFileUrl(rest);
 #endif
@@ -61,8 +68,13 @@ Outcome<std::filesystem::path> localPathFromFileUrl(std::string_view rest) {
 
 std::string fileUriFromPath(const std::filesystem::path& absolutePath) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string generic = absolutePath.generic_string();
+  std::string generic = pathText(absolutePath);
   std::string out = "file://";
+  if (std::filesystem::path::preferred_separator == '\\') {
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    // A network share names its server as the host: "file://server/share/x".
+    if (generic.starts_with("//")) out = "file:";
+  }
   if (!generic.empty() && generic.front() != '/') out += '/';  // "C:/x" → "file:///C:/x"
   for (char ch : generic) {
     const auto c = static_cast<unsigned char>(ch);

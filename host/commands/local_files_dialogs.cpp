@@ -4,6 +4,7 @@
 
 #include "file_ops.h"
 #include "local_files.h"
+#include "path_text.h"
 #include "utf8_text.h"
 
 namespace kp {
@@ -33,11 +34,11 @@ CommandResult exportMdFile(const Args& args, Platform& platform) {
   const std::string& content = args.str("content");
   auto written = replaceFile(*chosen, [&content](int fd) { return writeAll(fd, content); });
   if (!written) return fail("Failed to write file: ", written.error());
-  return OrderedJson(chosen->string());
+  return OrderedJson(pathText(*chosen));
 }
 
 CommandResult saveLocalFile(const Args& args, Platform& platform) {
-  const fs::path source(args.str("path"));
+  const fs::path source = pathFromText(args.str("path"));
   // Only staged files are handed out, so a page cannot copy arbitrary files of the user.
   if (!isInsideMediaDirs(platform, source))
     return fail("Failed to save file: ", "path is outside the application's media folders");
@@ -54,7 +55,7 @@ CommandResult saveLocalFile(const Args& args, Platform& platform) {
     return success();
   });
   if (!copied) return fail("Failed to save file: ", copied.error());
-  return OrderedJson(chosen->string());
+  return OrderedJson(pathText(*chosen));
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ CommandResult readMarkdownFile(const fs::path& path) {
         "stream did not contain valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")");
   }
   OrderedJson out = OrderedJson::object();
-  out["path"] = path.string();
+  out["path"] = pathText(path);
   out["content"] = std::move(*content);
   return out;
 }

@@ -8,6 +8,7 @@
 #include "file_urls.h"
 #include "local_files.h"
 #include "names.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -25,7 +26,7 @@ bool isReportedDataFolder(Platform& platform, const fs::path& resolved) {
 }
 
 CommandResult openLocalFile(const Args& args, Platform& platform) {
-  const fs::path path(args.str("path"));
+  const fs::path path = pathFromText(args.str("path"));
   auto resolved = resolvedPath(path);
   if (!resolved ||
       !(isInsideMediaDirs(platform, path) || isReportedDataFolder(platform, *resolved)))
@@ -60,7 +61,7 @@ CommandResult openUrl(const Args& args, Platform& platform) {
 }
 
 CommandResult deleteLocalFile(const Args& args, Platform& platform) {
-  const fs::path path(args.str("path"));
+  const fs::path path = pathFromText(args.str("path"));
   // Failures are ignored: the page deletes its record either way. A path outside
   // the media folders is left alone, and so is a folder.
   if (isInsideMediaDirs(platform, path)) {

@@ -10,6 +10,7 @@
 #include "local_files.h"
 #include "media_file_writer.h"
 #include "names.h"
+#include "path_text.h"
 #include "staging_body.h"
 
 namespace kp {
@@ -35,7 +36,7 @@ bool hasExtension(std::string_view name, std::span<const std::string_view> exten
 OrderedJson storedFile(const std::string& name, const fs::path& path) {
   OrderedJson out = OrderedJson::object();
   out["name"] = name;
-  out["path"] = path.string();
+  out["path"] = pathText(path);
   return out;
 }
 
@@ -110,7 +111,7 @@ CommandResult importVideoFile(const Args&, Platform& platform) {
   if (!chosen) return OrderedJson(nullptr);
   auto dir = mediaDirectory(platform, MediaKind::Video);
   if (!dir) return Failure{dir.error()};
-  std::string name = chosen->filename().string();
+  std::string name = pathText(chosen->filename());
   if (name.empty()) name = "video";
   auto path = copyToNewFile(platform, *dir, name, *chosen);
   if (!path) return fail("Failed to copy video: ", path.error());
@@ -118,11 +119,11 @@ CommandResult importVideoFile(const Args&, Platform& platform) {
 }
 
 CommandResult importDroppedFile(const Args& args, Platform& platform) {
-  const fs::path source(args.str("path"));
+  const fs::path source = pathFromText(args.str("path"));
   std::error_code ec;
   // Folders, missing paths and anything else that is not a file are not staged.
   if (!fs::is_regular_file(source, ec)) return OrderedJson(nullptr);
-  std::string name = source.filename().string();
+  std::string name = pathText(source.filename());
   if (name.empty()) name = "file";
   const MediaKind kind = droppedFileKind(name);
   auto dir = mediaDirectory(platform, kind);
@@ -132,7 +133,7 @@ CommandResult importDroppedFile(const Args& args, Platform& platform) {
   OrderedJson out = OrderedJson::object();
   out["kind"] = mediaKindName(kind);
   out["name"] = name;
-  out["path"] = path->string();
+  out["path"] = pathText(*path);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "media_dirs.h"
 #include "media_file_writer.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -29,11 +30,11 @@ CommandResult listMediaFiles(Platform& platform, std::int64_t runStartedNanos) {
          it.increment(ec)) {
       std::error_code entryError;
       if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
-      if (isPartialMediaName(it->path().filename().string())) continue;
+      if (isPartialMediaName(pathText(it->path().filename()))) continue;
       const auto written = it->last_write_time(entryError);
       if (entryError) continue;  // removed while listed
       OrderedJson file = OrderedJson::object();
-      file["path"] = it->path().string();
+      file["path"] = pathText(it->path());
       file["modifiedAt"] = millisSince1970(written);
       out["files"].push_back(std::move(file));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "path_text.h"
 #include "utf8_text.h"
 
 namespace kp {
@@ -27,14 +28,20 @@ TEST(FileUrls, WindowsPaths) {
       {"/tmp/a.png", "\\tmp\\a.png"},
       {"/C:/%E5%9B%BE.png", "C:\\\xE5\x9B\xBE.png"},
       {"/C:/bad%FF.png", "C:\\bad\xEF\xBF\xBD.png"},  // ill-formed UTF-8 replaced
+      {"server/share/a%20b.png", "\\\\server\\share\\a b.png"},
+      {"localhost/C:/a.png", "C:\\a.png"},
+      {"LocalHost/D:/a.png", "D:\\a.png"},
+      {"/", "\\"},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(windowsPathFromFileUrl(c.rest), c.path) << c.rest;
 }
 
 TEST(FileUrls, PosixPathsMustBeAbsolute) {
-  EXPECT_EQ(posixPathFromFileUrl("/home/me/My%20Pictures/a.PNG")->string(),
-            "/home/me/My Pictures/a.PNG");
-  EXPECT_EQ(posixPathFromFileUrl("/tmp/%E5%9B%BE.png")->string(), "/tmp/\xE5\x9B\xBE.png");
+  EXPECT_EQ(posixPathFromFileUrl("/home/me/My%20Pictures/a.PNG").value(),
+            pathFromText("/home/me/My Pictures/a.PNG"));
+  EXPECT_EQ(posixPathFromFileUrl("/tmp/%E5%9B%BE.png").value(),
+            pathFromText("/tmp/\xE5\x9B\xBE.png"));
   for (const char* rest : {"", "localhost/etc/a.png", "C:/a.png"}) {
     auto path = posixPathFromFileUrl(rest);
     ASSERT_FALSE(path) << rest;
@@ -45,7 +52,7 @@ TEST(FileUrls, PosixPathsMustBeAbsolute) {
 TEST(FileUrls, FileUriOfAPath) {
   EXPECT_EQ(fileUriFromPath("/home/me/My Pictures/a#1.png"),
             "file:///home/me/My%20Pictures/a%231.png");
-  EXPECT_EQ(fileUriFromPath("/tmp/\xE5\x9B\xBE_~-.x"), "file:///tmp/%E5%9B%BE_~-.x");
+  EXPECT_EQ(fileUriFromPath(pathFromText("/tmp/\xE5\x9B\xBE_~-.x")), "file:///tmp/%E5%9B%BE_~-.x");
   EXPECT_EQ(fileUriFromPath("C:/x y"), "file:///C:/x%20y");
 }
 

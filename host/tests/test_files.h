@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "path_text.h"
+
 namespace kp::test {
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -26,7 +28,7 @@ inline std::set<std::string> listDir(const std::filesystem::path& dir) {
   std::set<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-    names.insert(entry.path().filename().string());
+    names.insert(pathText(entry.path().filename()));
   return names;
 }
 
