@@ -39,6 +39,7 @@ test: all
 
 test-host: host
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	bash tools/webview2/check_declarations.sh
 
 test-page: deps
 	cd page && npx vitest run

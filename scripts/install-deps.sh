@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libx11-dev
-  libzstd-dev zstd libzip-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libzstd-dev zstd libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev
   libsecret-1-dev libsqlite3-dev libsodium-dev
   xvfb xauth xdotool webkit2gtk-driver x11-utils openbox xclip
