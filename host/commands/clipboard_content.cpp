@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> localFile(std::string_view uri) {
   // Query and fragment are not part of the path.
   rest = rest.substr(0, rest.find_first_of("?#"));
   auto path = localPathFromFileUrl(rest);
-  if (!path || path->empty()) return std::nullopt;
+  if (!path || path->empty() || !path->is_absolute()) return std::nullopt;
   return *path;
 }
 

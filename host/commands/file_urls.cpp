@@ -44,7 +44,7 @@ std::string windowsPathFromFileUrl(std::string_view rest) {
   if (firstNonSlash != std::string::npos && firstNonSlash + 1 < path.size() &&
       path[firstNonSlash + 1] == ':') {
     path.erase(0, firstNonSlash);
-  } else if (!path.empty() && path.front() != '/') {
+  } else if (!path.empty() && path.front() != '/' && path.find('/') != std::string::npos) {
     // Any other host is a server: "file://server/share/a" is \\server\share\a.
     path.insert(0, "//");
   }

@@ -32,6 +32,7 @@ TEST(FileUrls, WindowsPaths) {
       {"localhost/C:/a.png", "C:\\a.png"},
       {"LocalHost/D:/a.png", "D:\\a.png"},
       {"/", "\\"},
+      {"a.png", "a.png"},  // no server: relative, which callers refuse
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(windowsPathFromFileUrl(c.rest), c.path) << c.rest;

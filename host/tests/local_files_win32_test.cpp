@@ -13,8 +13,10 @@
 #include "desktop_open.h"
 #include "dispatch.h"
 #include "fake_platform.h"
+#include "file_ops.h"
 #include "file_urls.h"
 #include "local_files.h"
+#include "log_file.h"
 #include "media_request_check.h"
 #include "path_text.h"
 #include "test_files.h"
@@ -167,6 +169,31 @@ TEST(LocalFilesWin32, LaunchArgumentsAreUtf8) {
 
   EXPECT_EQ(fileUriFromPath(pathFromText("C:\\图 1\\a.png")), "file:///C:/%E5%9B%BE%201/a.png");
   EXPECT_EQ(fileUriFromPath(pathFromText("\\\\server\\share\\a.png")), "file://server/share/a.png");
+}
+
+// The log goes to the first folder that takes it, Chinese text and folder
+// names as they are, and may be deleted while the program runs.
+TEST(LocalFilesWin32, LogLinesAppendInTheFirstFolderThatTakesThem) {
+  TempDir tmp;
+  const fs::path notAFolder = tmp.path() / "file";
+  test::writeFile(notAFolder, "x");
+  const fs::path folder = tmp.path() / pathFromText("程序 目录");
+  fs::create_directories(folder);
+  EXPECT_TRUE(appendToLog({notAFolder, folder}, "[x] [ERROR] 打开链接失败\n"));
+  EXPECT_TRUE(appendToLog({notAFolder, folder}, "no newline"));
+  EXPECT_TRUE(appendToLog({folder}, "+more\n"));
+  const fs::path log = folder / kLogFileName;
+  EXPECT_EQ(test::readFile(log), "[x] [ERROR] 打开链接失败\nno newline+more\n");
+  // Deleted while another handle of ours reads it: the next line makes a new file.
+  auto reader = openRegularFile(log);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(removeFile(log));
+  reader = FileHandle();
+  EXPECT_TRUE(appendToLog({folder}, "again"));
+  EXPECT_EQ(test::readFile(log), "again");
+  EXPECT_FALSE(appendToLog({tmp.path() / "missing"}, "nowhere"));
+  const std::string line = hostLogLine("启动", 0);
+  EXPECT_TRUE(line.ends_with("] [ERROR] [host] 启动\n")) << line;
 }
 
 }  // namespace
