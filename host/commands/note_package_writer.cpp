@@ -15,8 +15,10 @@ namespace {
 
 // The largest media file taken, a little below 4 GiB so that Deflate's growth
 // on data it cannot shrink (stored blocks of 64 KiB, 5 bytes each) still fits
-// the 32-bit size fields: packages never use ZIP64. The ZIP writer refuses
-// anything larger at the end of an entry anyway.
+// the 32-bit size fields: entries of a package never use ZIP64. The ZIP writer
+// refuses a larger entry at its end anyway. The package as a whole may pass
+// 4 GiB (several large videos): the ZIP writer then adds ZIP64 offsets and end
+// records.
 constexpr std::uint64_t kMaxEntryBytes = 4293656963u;
 constexpr std::size_t kReadChunk = 256 * 1024;
 

@@ -1,6 +1,7 @@
 // Writes a note package: "note.md", "manifest.json" and one "media/<id>" entry per
 // item with a source path, each Deflate-compressed at level 6 and dated
-// 1980-01-01 00:00, without ZIP64.
+// 1980-01-01 00:00. Entries never use ZIP64 (a media file of 4 GiB or more is
+// refused); a package beyond 4 GiB gets ZIP64 offsets and end records.
 #pragma once
 
 #include <filesystem>

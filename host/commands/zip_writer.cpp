@@ -13,19 +13,27 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr int kDeflateLevel = 6;
-// The version of the format needed for Deflate.
+// The version of the format needed for Deflate, and for ZIP64 records.
 constexpr std::uint16_t kVersion = 20;
-// "Made by" Unix with the permissions of a plain file (rw-r--r--). Info-ZIP's
-// unzip takes the names of entries made by MS-DOS for the DOS code page, even
-// with the UTF-8 flag set.
-constexpr std::uint16_t kMadeBy = (3 << 8) | kVersion;
+constexpr std::uint16_t kVersionZip64 = 45;
+// "Made by" Unix (with the version the record needs) and the permissions of a
+// plain file (rw-r--r--). Info-ZIP's unzip takes the names of entries made by
+// MS-DOS for the DOS code page, even with the UTF-8 flag set.
+constexpr std::uint16_t madeBy(std::uint16_t version) { return (3 << 8) | version; }
 constexpr std::uint32_t kExternalAttributes = 0100644u << 16;
 // MS-DOS date and time of 1980-01-01 00:00:00.
 constexpr std::uint16_t kDosDate1980 = 0x0021;
 constexpr std::uint16_t kDosTimeMidnight = 0;
-// Sizes and offsets must stay below the value that marks a ZIP64 field.
-constexpr std::uint64_t kLimit32 = zip::kZip64Marker32;
-constexpr std::size_t kMaxEntries = zip::kZip64Marker16 - 1;
+const char* const kEntryTooLarge =
+    "the entry is too large for a ZIP archive entry without ZIP64 (4 GiB or more)";
+
+ZipLimits bounded(ZipLimits limits) {
+  // Above the defaults a value would be cut short in its field.
+  const ZipLimits largest;
+  limits.below32 = std::min(limits.below32, largest.below32);
+  limits.below16 = std::min(limits.below16, largest.below16);
+  return limits;
+}
 
 std::uint32_t crcOf(std::uint32_t crc, std::string_view bytes) {
   // crc32 takes a 32-bit length: larger pieces go in parts.
@@ -48,7 +56,8 @@ struct ZipWriter::Deflater {
   }
 };
 
-ZipWriter::ZipWriter(int fd) : fd_(fd), buffer_(kBufferSize) {}
+ZipWriter::ZipWriter(int fd, ZipLimits limits)
+    : fd_(fd), limits_(bounded(limits)), buffer_(kBufferSize) {}
 
 ZipWriter::~ZipWriter() = default;
 
@@ -85,10 +94,6 @@ Status ZipWriter::beginEntry(std::string_view name, ZipMethod method) {
   if (name.find('\0') != std::string_view::npos || name.size() > 0xFFFF)
     return Failure{"Invalid argument"};
   if (names_.find(name) != names_.end()) return Failure{"File already exists"};
-  if (entries_.size() >= kMaxEntries)
-    return broken("the archive would hold too many entries for a ZIP archive without ZIP64");
-  if (position() >= kLimit32)
-    return broken("the archive is too large for a ZIP archive without ZIP64 (4 GiB or more)");
 
   Entry entry;
   entry.name = std::string(name);
@@ -151,8 +156,7 @@ Status ZipWriter::deflateInto(std::string_view bytes, bool finish) {
       const std::size_t produced = buffer_.size() - used_ - z.avail_out;
       used_ += produced;
       entry.compressedSize += produced;
-      if (entry.compressedSize >= kLimit32)
-        return broken("the entry is too large for a ZIP archive without ZIP64 (4 GiB or more)");
+      if (entry.compressedSize >= limits_.below32) return broken(kEntryTooLarge);
       if (result == Z_STREAM_END) return success();
       if (result != Z_OK && result != Z_BUF_ERROR)
         return broken("Zlib error: " + std::string(::zError(result)));
@@ -173,8 +177,7 @@ Status ZipWriter::write(std::string_view bytes) {
   if (bytes.empty()) return success();
   Entry& entry = entries_.back();
   entry.size += bytes.size();
-  if (entry.size >= kLimit32)
-    return broken("the entry is too large for a ZIP archive without ZIP64 (4 GiB or more)");
+  if (entry.size >= limits_.below32) return broken(kEntryTooLarge);
   entry.crc = crcOf(entry.crc, bytes);
   if (entry.method == zip::kMethodDeflate) return deflateInto(bytes, false);
   entry.compressedSize += bytes.size();
@@ -208,9 +211,83 @@ Status ZipWriter::endEntry() {
   }
   if (auto patched = patchLocalHeader(entry); !patched) return patched;
   inEntry_ = false;
-  if (position() >= kLimit32)
-    return broken("the archive is too large for a ZIP archive without ZIP64 (4 GiB or more)");
   return success();
+}
+
+std::string ZipWriter::centralRecord(const Entry& entry) const {
+  // Only the offset of the local header can need ZIP64: the sizes of an entry
+  // never do.
+  const bool offsetZip64 = entry.headerOffset >= limits_.below32;
+  const std::uint16_t version = offsetZip64 ? kVersionZip64 : kVersion;
+  std::string extra;
+  if (offsetZip64) {
+    zip::put16(extra, zip::kZip64ExtraId);
+    zip::put16(extra, 8);
+    zip::put64(extra, entry.headerOffset);
+  }
+  std::string record;
+  zip::put32(record, zip::kCentralHeaderSig);
+  zip::put16(record, madeBy(version));
+  zip::put16(record, version);  // needed to extract
+  zip::put16(record, zip::kFlagUtf8);
+  zip::put16(record, entry.method);
+  zip::put16(record, kDosTimeMidnight);
+  zip::put16(record, kDosDate1980);
+  zip::put32(record, entry.crc);
+  zip::put32(record, static_cast<std::uint32_t>(entry.compressedSize));
+  zip::put32(record, static_cast<std::uint32_t>(entry.size));
+  zip::put16(record, static_cast<std::uint16_t>(entry.name.size()));
+  zip::put16(record, static_cast<std::uint16_t>(extra.size()));
+  zip::put16(record, 0);  // comment length
+  zip::put16(record, 0);  // disk number
+  zip::put16(record, 0);  // internal attributes
+  zip::put32(record, kExternalAttributes);
+  zip::put32(record,
+             offsetZip64 ? zip::kZip64Marker32 : static_cast<std::uint32_t>(entry.headerOffset));
+  record += entry.name;
+  record += extra;
+  return record;
+}
+
+Status ZipWriter::appendEndRecords(std::uint64_t directoryOffset, std::uint64_t directorySize,
+                                   std::string_view comment) {
+  const std::uint64_t count = entries_.size();
+  const bool countZip64 = count >= limits_.below16;
+  const bool sizeZip64 = directorySize >= limits_.below32;
+  const bool offsetZip64 = directoryOffset >= limits_.below32;
+  std::string end;
+  if (countZip64 || sizeZip64 || offsetZip64) {
+    // The ZIP64 end record holds all three values whole; the locator after it
+    // tells readers where it starts.
+    const std::uint64_t recordOffset = position();
+    zip::put32(end, zip::kZip64EndSig);
+    zip::put64(end, zip::kZip64EndSize - 12);  // the size of the rest of the record
+    zip::put16(end, madeBy(kVersionZip64));
+    zip::put16(end, kVersionZip64);  // needed to extract
+    zip::put32(end, 0);              // this disk
+    zip::put32(end, 0);              // disk of the central directory
+    zip::put64(end, count);          // entries on this disk
+    zip::put64(end, count);
+    zip::put64(end, directorySize);
+    zip::put64(end, directoryOffset);
+    zip::put32(end, zip::kZip64LocatorSig);
+    zip::put32(end, 0);  // disk of the ZIP64 end record
+    zip::put64(end, recordOffset);
+    zip::put32(end, 1);  // disks in all
+  }
+  // The fields of the end record that overflow hold the marker values that
+  // send readers to the ZIP64 end record.
+  const auto count16 = countZip64 ? zip::kZip64Marker16 : static_cast<std::uint16_t>(count);
+  zip::put32(end, zip::kEndSig);
+  zip::put16(end, 0);  // this disk
+  zip::put16(end, 0);  // disk of the central directory
+  zip::put16(end, count16);
+  zip::put16(end, count16);
+  zip::put32(end, sizeZip64 ? zip::kZip64Marker32 : static_cast<std::uint32_t>(directorySize));
+  zip::put32(end, offsetZip64 ? zip::kZip64Marker32 : static_cast<std::uint32_t>(directoryOffset));
+  zip::put16(end, static_cast<std::uint16_t>(comment.size()));
+  end += comment;
+  return append(end);
 }
 
 Status ZipWriter::finish(std::string_view comment) {
@@ -218,42 +295,11 @@ Status ZipWriter::finish(std::string_view comment) {
   if (comment.size() > zip::kMaxCommentSize) return Failure{"Invalid argument"};
   const std::uint64_t directoryOffset = position();
   for (const Entry& entry : entries_) {
-    std::string record;
-    zip::put32(record, zip::kCentralHeaderSig);
-    zip::put16(record, kMadeBy);
-    zip::put16(record, kVersion);  // needed to extract
-    zip::put16(record, zip::kFlagUtf8);
-    zip::put16(record, entry.method);
-    zip::put16(record, kDosTimeMidnight);
-    zip::put16(record, kDosDate1980);
-    zip::put32(record, entry.crc);
-    zip::put32(record, static_cast<std::uint32_t>(entry.compressedSize));
-    zip::put32(record, static_cast<std::uint32_t>(entry.size));
-    zip::put16(record, static_cast<std::uint16_t>(entry.name.size()));
-    zip::put16(record, 0);  // extra field length
-    zip::put16(record, 0);  // comment length
-    zip::put16(record, 0);  // disk number
-    zip::put16(record, 0);  // internal attributes
-    zip::put32(record, kExternalAttributes);
-    zip::put32(record, static_cast<std::uint32_t>(entry.headerOffset));
-    record += entry.name;
-    if (auto written = append(record); !written) return written;
+    if (auto written = append(centralRecord(entry)); !written) return written;
   }
   const std::uint64_t directorySize = position() - directoryOffset;
-  if (position() >= kLimit32)
-    return broken("the archive is too large for a ZIP archive without ZIP64 (4 GiB or more)");
-
-  std::string end;
-  zip::put32(end, zip::kEndSig);
-  zip::put16(end, 0);  // this disk
-  zip::put16(end, 0);  // disk of the central directory
-  zip::put16(end, static_cast<std::uint16_t>(entries_.size()));
-  zip::put16(end, static_cast<std::uint16_t>(entries_.size()));
-  zip::put32(end, static_cast<std::uint32_t>(directorySize));
-  zip::put32(end, static_cast<std::uint32_t>(directoryOffset));
-  zip::put16(end, static_cast<std::uint16_t>(comment.size()));
-  end += comment;
-  if (auto written = append(end); !written) return written;
+  if (auto written = appendEndRecords(directoryOffset, directorySize, comment); !written)
+    return written;
   if (auto flushed = flush(); !flushed) return flushed;
   finished_ = true;
   return success();

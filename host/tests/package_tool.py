@@ -70,6 +70,10 @@ def central_records(raw):
     eocd = raw.rfind(EOCD_SIG)
     count, = struct.unpack_from("<H", raw, eocd + 10)
     at, = struct.unpack_from("<I", raw, eocd + 16)
+    locator = eocd - 20
+    if locator >= 0 and raw[locator:locator + 4] == ZIP64_LOCATOR_SIG:
+        record, = struct.unpack_from("<Q", raw, locator + 8)
+        count, at = struct.unpack_from("<Q8xQ", raw, record + 32)
     records = []
     for _ in range(count):
         assert raw[at:at + 4] == CENTRAL_SIG
@@ -113,6 +117,8 @@ def inspect(path):
                 "local": local,
                 "file_size": info.file_size,
                 "compress_size": info.compress_size,
+                "header_offset": info.header_offset,
+                "version_needed": info.extract_version,
                 "sha256": hashlib.sha256(data).hexdigest(),
             }
             if info.compress_type == zipfile.ZIP_DEFLATED and len(data) <= (64 << 10):

@@ -78,6 +78,52 @@ TEST(ZipInterop, OurArchivesPassUnzipAndPython) {
   }
 }
 
+// Archives that take the ZIP64 paths (small ones, written with small limits)
+// read by unzip and Python. Neither knows of our limits: each finds the marker
+// values in the fields that overflow and must take the ZIP64 records to read
+// the archive at all.
+TEST(ZipInterop, OurZip64ArchivesPassUnzipAndPython) {
+  TempDir dir;
+  for (const zip_test::Zip64Case& c : zip_test::zip64Cases()) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir.path() / "zip64.zip";
+    fs::remove(path);
+    ASSERT_TRUE(zip_test::writeArchive(path, c.entries, "exported", 1000, c.limits));
+
+    const auto tested = pt::unzipTest(path);
+    EXPECT_EQ(tested.status, 0) << tested.out;
+    EXPECT_NE(tested.out.find("No errors detected"), std::string::npos) << tested.out;
+    std::size_t testedEntries = 0;
+    for (std::size_t at = 0; (at = tested.out.find("testing: ", at)) != std::string::npos; ++at)
+      ++testedEntries;
+    EXPECT_EQ(testedEntries, c.entries.size()) << tested.out;
+
+    const json archive = pt::inspectZip(path);
+    ASSERT_TRUE(archive.is_object());
+    EXPECT_EQ(archive["comment"], "exported");
+    EXPECT_TRUE(archive["testzip"].is_null());
+    EXPECT_EQ(archive["zip64"], c.anyZip64());
+    ASSERT_EQ(archive["entries"].size(), c.entries.size());
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+      const json& e = archive["entries"][i];
+      SCOPED_TRACE(c.entries[i].name);
+      EXPECT_EQ(e["name"], c.entries[i].name);
+      EXPECT_EQ(e["b64"], pt::base64(c.entries[i].data));
+      // Where Python found the local header: from the ZIP64 extra field for
+      // the entries beyond the limit.
+      EXPECT_EQ(e["header_offset"], offset);
+      const bool zip64 = i >= c.firstZip64Offset;
+      EXPECT_EQ(e["version_needed"], zip64 ? 45 : 20);
+      EXPECT_EQ(e["central_extra_ids"], zip64 ? json::array({1}) : json::array());
+      EXPECT_EQ(e["local"]["extra_ids"], json::array());
+      EXPECT_EQ(e["local"]["version_needed"], 20);
+      offset += zip::kLocalHeaderSize + c.entries[i].name.size() +
+                e["compress_size"].get<std::uint64_t>();
+    }
+  }
+}
+
 // Source files for the other tools, and a check that our reader gives back
 // each of them under its name in an archive.
 class OtherTools : public ::testing::Test {
