@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,14 +22,15 @@ std::wstring environment(const wchar_t* name) {
   return std::wstring(value, n);
 }
 
-// Sets an environment variable for one test; the old value comes back after.
+// Sets (or, given nullopt, removes) an environment variable for one test;
+// the old value comes back after.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
+  ScopedEnvironment(const wchar_t* name, const std::optional<std::wstring>& value) : name_(name) {
     wchar_t old[32768];
     const DWORD n = GetEnvironmentVariableW(name, old, 32768);
     if (n > 0) old_ = std::wstring(old, n);
-    SetEnvironmentVariableW(name, value.c_str());
+    SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
   }
   ~ScopedEnvironment() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
 
@@ -83,8 +85,7 @@ TEST(Win32Platform, LogFoldersFollowTheSettingOrTheExecutable) {
   fs::remove_all(state, ec);
   Win32Platform platform("com.kestrelpad.app.logtests");
   {
-    ScopedEnvironment unset(L"KESTRELPAD_LOG_DIR", L"");
-    SetEnvironmentVariableW(L"KESTRELPAD_LOG_DIR", nullptr);
+    ScopedEnvironment unset(L"KESTRELPAD_LOG_DIR", std::nullopt);
     // A test program is not installed: its own folder first, then the state folder.
     EXPECT_EQ(platform.logDirs(), (std::vector<fs::path>{executableFolder(), state}));
     EXPECT_TRUE(fs::is_directory(state));  // made ready for the fallback
@@ -184,9 +185,8 @@ class DialogAnswerer {
 };
 
 TEST(Win32Platform, SystemDialogsShowFromAWorkerThread) {
-  SetEnvironmentVariableW(L"KESTRELPAD_DIALOG_SCRIPT", nullptr);
+  ScopedEnvironment unscripted(L"KESTRELPAD_DIALOG_SCRIPT", std::nullopt);
   Win32Platform platform;
-  TempFolder temp;
   {
     // Cancelled: no answer.
     DialogAnswerer cancel(IDCANCEL);
