@@ -1,5 +1,5 @@
 // `upload_media_file`: sends one staged medium to the knowledge-base server as
-// multipart form data, streamed from the disk by libcurl. The page could send
+// multipart form data, streamed from the disk. The page could send
 // it itself, but the webview then holds the whole file in the web and in the
 // network process (a 200 MB video costs more than twice its size in memory)
 // and moves it a few megabytes a second; from here it goes at the pace of the

@@ -10,6 +10,7 @@
 #include "media_dirs.h"
 #include "media_file_writer.h"
 #include "names.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -25,7 +26,7 @@ OrderedJson downloadedImage(const std::string& name, const fs::path& path, const
                             std::uint64_t size) {
   OrderedJson out = OrderedJson::object();
   out["name"] = name;
-  out["path"] = path.string();
+  out["path"] = pathText(path);
   out["mime"] = mime;
   out["size"] = size;
   return out;
@@ -127,7 +128,7 @@ CommandResult importLocal(Platform& platform, std::string_view address) {
   if (!imageTypeFromSignature(bytes)) return fail(kLocalReadError, "the file is not a picture");
   if (auto tail = readInto(file->get(), bytes); !tail) return fail(kLocalReadError, tail.error());
 
-  std::string name = source->filename().string();
+  std::string name = pathText(source->filename());
   if (name.empty()) name = "image.png";
   const std::string mime = imageMimeFromName(name);
   auto path = storeImage(platform, name, bytes);

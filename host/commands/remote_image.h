@@ -49,12 +49,12 @@ using BodySink = std::function<bool(std::string_view piece, std::string_view mim
 Outcome<std::string> downloadImageTo(const std::string& url, const BodySink& sink,
                                      const DownloadLimits& limits = {});
 
-// GETs `url` (http or https), following redirects and verifying certificates.
-// A connection failure, a server silent past the idle limit before its answer
-// or a status of 400 or more is retried after each of the limits' waits; the
-// last failure ends with "下载图片失败: " and the client's description. A
-// connection lost or silent while reading the body is not retried and ends
-// with "读取图片失败: ".
+// GETs `url` (http or https), following up to ten redirects to http or https
+// addresses and verifying certificates. A connection failure, a server silent
+// past the idle limit before its answer, a status of 400 or more or a redirect
+// that cannot be followed is retried after each of the limits' waits; the last
+// failure ends with "下载图片失败: " and its cause. A connection lost or silent
+// while reading the body is not retried and ends with "读取图片失败: ".
 Outcome<DownloadedBody> downloadImage(const std::string& url, const DownloadLimits& limits = {});
 
 // The name a downloaded picture is stored under, before its detected extension:

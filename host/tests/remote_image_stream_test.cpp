@@ -1,12 +1,13 @@
 // Large downloads go to the disk as they arrive: complete ones are stored
-// whole, ones cut short leave nothing behind.
+// whole, ones cut short leave nothing behind. (A write the disk refuses:
+// remote_image_posix_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "fake_platform.h"
-#include "file_size_limit.h"
 #include "http_test_server.h"
+#include "path_text.h"
 #include "remote_image.h"
 #include "test_files.h"
 
@@ -51,19 +52,13 @@ TEST(RemoteImageStream, LargePicturesAreStoredWholeOrNotAtAll) {
   const auto answer = Json::parse(whole.body);
   EXPECT_EQ(answer["name"], "whole.png");
   EXPECT_EQ(answer["size"], picture.size());
-  EXPECT_TRUE(readFile(answer["path"].get<std::string>()) == picture);
-  fs::remove(answer["path"].get<std::string>());
+  const fs::path stored = pathFromText(answer["path"].get<std::string>());
+  EXPECT_TRUE(readFile(stored) == picture);
+  fs::remove(stored);
 
   Answer cut = fetch("/cut");
   EXPECT_FALSE(cut.ok);
   EXPECT_TRUE(cut.body.starts_with("读取图片失败: ")) << cut.body;
-  EXPECT_TRUE(listDir(images).empty());
-
-  {
-    test::FileSizeLimit limit(1024 * 1024);
-    cut = fetch("/whole");
-  }
-  EXPECT_EQ(cut.body, "Failed to write image: File too large");
   EXPECT_TRUE(listDir(images).empty());
 }
 

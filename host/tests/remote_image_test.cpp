@@ -1,40 +1,29 @@
+// Downloads against servers on 127.0.0.1, in the Linux and the Windows build.
 #include "remote_image.h"
 
-#include <curl/curl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 
-#include "child_process.h"
 #include "fake_platform.h"
-#include "file_size_limit.h"
 #include "http_test_server.h"
+#include "path_text.h"
 #include "raw_test_server.h"
 #include "test_files.h"
-
-extern char** environ;
 
 namespace kp {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using test::ChildProcess;
 using test::FakePlatform;
 using test::HttpTestServer;
 using test::listDir;
 using test::RawTestServer;
 using test::readFile;
 using test::TempDir;
-using test::writeFile;
+using test::TestConnection;
 using Json = nlohmann::json;
 
 using test::kT1;
@@ -60,7 +49,7 @@ class RemoteImage : public ::testing::Test {
   std::string expected(const std::string& name, const std::string& stored, const std::string& mime,
                        std::size_t size) {
     return "{\"name\":" + Json(name).dump() +
-           ",\"path\":" + Json((images() / stored).string()).dump() +
+           ",\"path\":" + Json(pathText(images() / stored)).dump() +
            ",\"mime\":" + Json(mime).dump() + ",\"size\":" + std::to_string(size) + "}";
   }
 
@@ -142,6 +131,58 @@ TEST_F(RemoteImage, FollowsRedirectsAndNamesByTheAddressGiven) {
   EXPECT_EQ(server.requests("/new/a.gif"), 1);
 }
 
+// Every kind of Location leads where a browser would go; the body tells which
+// path answered in the end.
+TEST(RemoteImageDownload, RedirectsResolveLikeABrowserTenAtMost) {
+  HttpTestServer server([](const test::ReceivedRequest& r) -> std::string {
+    auto redirect = [](const std::string& status, const std::string& to) {
+      return HttpTestServer::response(status, "Location: " + to + "\r\n", "moved");
+    };
+    const std::string& path = r.path;
+    const std::string self = "127.0.0.1:" + r.header("Host").substr(10);
+    if (path == "/a/x/up") return redirect("301 Moved Permanently", "../b/c.png");
+    if (path == "/a/x/same") return redirect("302 Found", "sibling.png?v=1#part");
+    if (path == "/a/x/query") return redirect("303 See Other", "?v=2");
+    if (path == "/net") return redirect("307 Temporary Redirect", "//" + self + "/n.png");
+    if (path == "/abs") return redirect("308 Permanent Redirect", "HTTP://" + self + "/f.png");
+    if (path == "/spaced") return redirect("302 Found", "/图 a.png");
+    if (path.starts_with("/hop/")) {  // /hop/<left>: redirects <left> more times
+      const int left = std::stoi(path.substr(5));
+      if (left > 0) return redirect("302 Found", std::to_string(left - 1));
+    }
+    if (path == "/not-modified") return redirect("304 Not Modified", "/elsewhere");
+    return ok("", path);
+  });
+  struct Case {
+    std::string start;
+    std::string reached;
+  } cases[] = {
+      {"/a/x/up", "/a/b/c.png"},
+      {"/a/x/same", "/a/x/sibling.png?v=1"},
+      {"/a/x/query", "/a/x/query?v=2"},
+      {"/net", "/n.png"},
+      {"/abs", "/f.png"},
+      {"/spaced", "/%E5%9B%BE%20a.png"},
+      {"/hop/10", "/hop/0"},
+      {"/not-modified", ""},  // not a redirect, and an answer without a body
+  };
+  for (const auto& c : cases) {
+    auto result = downloadImage(server.url(c.start), kQuick);
+    ASSERT_TRUE(result) << c.start << ": " << result.error();
+    EXPECT_EQ(result->bytes, c.reached) << c.start;
+  }
+
+  auto tooMany = downloadImage(server.url("/hop/11"), kQuick);
+  ASSERT_FALSE(tooMany);
+  EXPECT_EQ(tooMany.error(), "下载图片失败: Maximum (10) redirects followed");
+  EXPECT_EQ(server.requests("/hop/11"), 3);
+  // Three attempts of eleven hops, one chain of ten before: the last hop of
+  // the eleven is never asked for.
+  EXPECT_EQ(server.requests("/hop/1"), 4);
+  EXPECT_EQ(server.requests("/hop/0"), 1);
+  EXPECT_EQ(server.requests("/elsewhere"), 0);
+}
+
 TEST_F(RemoteImage, ABodyCutShortIsNotRetried) {
   HttpTestServer server([](const std::string&, int) {
     return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000\r\n\r\n" + kPng;
@@ -185,9 +226,9 @@ TEST(RemoteImageDownload, ConnectionFailuresAndForeignRedirects) {
 }
 
 TEST(RemoteImageDownload, AServerThatNeverAnswersIsGivenUpAfterThreeAttempts) {
-  RawTestServer silent([](int socket) {
-    RawTestServer::readRequest(socket);
-    RawTestServer::waitForClose(socket);
+  RawTestServer silent([](TestConnection& connection) {
+    connection.readRequest();
+    connection.waitForClose();
   });
   auto result = downloadImage(silent.url("/a.png"), kQuick);
   ASSERT_FALSE(result);
@@ -196,12 +237,11 @@ TEST(RemoteImageDownload, AServerThatNeverAnswersIsGivenUpAfterThreeAttempts) {
 }
 
 TEST(RemoteImageDownload, ABodyThatStopsComingIsNotRetried) {
-  RawTestServer stalling([](int socket) {
-    RawTestServer::readRequest(socket);
-    RawTestServer::send(
-        socket,
-        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000\r\n\r\n" + kPng);
-    RawTestServer::waitForClose(socket);
+  RawTestServer stalling([](TestConnection& connection) {
+    connection.readRequest();
+    connection.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000\r\n\r\n" +
+                    kPng);
+    connection.waitForClose();
   });
   auto result = downloadImage(stalling.url("/a.png"), kQuick);
   ASSERT_FALSE(result);
@@ -212,35 +252,20 @@ TEST(RemoteImageDownload, ABodyThatStopsComingIsNotRetried) {
 TEST(RemoteImageDownload, ASlowLineTakingLongerThanTheIdleLimitStillDelivers) {
   // Each piece comes well within the idle limit; the whole takes several times it.
   const std::string picture = kPng + std::string(4000, '\x42');
-  RawTestServer trickling([&](int socket) {
-    RawTestServer::readRequest(socket);
-    RawTestServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                                    std::to_string(picture.size()) + "\r\n\r\n");
+  RawTestServer trickling([&](TestConnection& connection) {
+    connection.readRequest();
+    connection.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                    std::to_string(picture.size()) + "\r\n\r\n");
     for (std::size_t at = 0; at < picture.size(); at += 400) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      if (!RawTestServer::send(socket, std::string_view(picture).substr(at, 400))) return;
+      if (!connection.send(std::string_view(picture).substr(at, 400))) return;
     }
-    RawTestServer::waitForClose(socket);
+    connection.waitForClose();
   });
   auto result = downloadImage(trickling.url("/slow.png"), kQuick);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->bytes, picture);
   EXPECT_EQ(trickling.connections(), 1);
-}
-
-TEST(RemoteImageDownload, TheIdleLimitCanBeShortenedForTests) {
-  EXPECT_EQ(defaultDownloadLimits().idle, DownloadLimits{}.idle);
-  struct Case {
-    const char* value;
-    std::chrono::milliseconds idle;
-  } cases[] = {{"2", std::chrono::seconds(2)},
-               {"0", DownloadLimits{}.idle},
-               {"soon", DownloadLimits{}.idle}};
-  for (const auto& c : cases) {
-    ::setenv("KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS", c.value, 1);
-    EXPECT_EQ(defaultDownloadLimits().idle, c.idle) << c.value;
-  }
-  ::unsetenv("KESTRELPAD_TEST_DOWNLOAD_IDLE_SECONDS");
 }
 
 TEST(RemoteImageDownload, NameFromTheAddress) {
@@ -257,87 +282,6 @@ TEST(RemoteImageDownload, NameFromTheAddress) {
       {"https://h", "h"},
   };
   for (const auto& c : cases) EXPECT_EQ(downloadNameFromUrl(c.url), c.name) << c.url;
-}
-
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
-
-TEST(RemoteImageDownload, CertificatesAreVerified) {
-  TempDir tmp;
-  const fs::path cert = tmp.path() / "cert.pem", key = tmp.path() / "key.pem";
-  const std::string makeCert =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-      "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-      key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-  if (std::system(makeCert.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
-  const fs::path script = fs::path(__FILE__).parent_path() / "https_test_server.py";
-  ChildProcess server({"python3", script.string(), cert.string(), key.string()});
-  const std::string port = server.readLine();
-  ASSERT_FALSE(port.empty()) << "the HTTPS test server did not start";
-  const std::string url = "https://127.0.0.1:" + port.substr(0, port.find('\n')) + "/a.png";
-
-  // The server itself works for a client that trusts its certificate...
-  CURL* trusting = curl_easy_init();
-  curl_easy_setopt(trusting, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(trusting, CURLOPT_CAINFO, cert.c_str());
-  curl_easy_setopt(trusting, CURLOPT_WRITEFUNCTION, discardBody);
-  EXPECT_EQ(curl_easy_perform(trusting), CURLE_OK);
-  curl_easy_cleanup(trusting);
-
-  // ...but the download trusts only the system's roots.
-  auto result = downloadImage(url, kQuick);
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("下载图片失败: SSL certificate problem"))
-      << result.error();
-}
-
-TEST_F(RemoteImage, StoreFailuresAfterTheDownload) {
-  HttpTestServer server([](const std::string&, int) {
-    return ok("Content-Type: image/png\r\n", kPng + std::string(5000, '\0'));
-  });
-  platform.failDataDir = true;
-  EXPECT_EQ(fetch(server.url("/a.png")).body, "Failed to resolve app data dir: no home folder");
-  platform.failDataDir = false;
-  Answer a;
-  {
-    test::FileSizeLimit limit(1000);
-    a = fetch(server.url("/a.png"));
-  }
-  EXPECT_EQ(a.body, "Failed to write image: File too large");
-  EXPECT_TRUE(listDir(images()).empty());
-}
-
-TEST_F(RemoteImage, ReadsLocalPicturesOnly) {
-  const fs::path pictures = tmp.path() / "My Pictures";
-  fs::create_directories(pictures);
-  const std::string bigPng = kPng + std::string(3 << 20, '\x7F');
-  writeFile(pictures / "a.PNG", bigPng);
-  writeFile(pictures / "drawing.jpg", "<?xml version=\"1.0\"?><svg/>");
-  writeFile(pictures / "notes.png", "just text");
-  ::mkfifo((pictures / "pipe.png").c_str(), 0600);
-  const std::string base = "file://" + tmp.path().string() + "/My%20Pictures/";
-
-  Answer a = fetch(base + "a.PNG");
-  EXPECT_EQ(a.body, expected("a.PNG", "a_"s + kT1 + ".PNG", "image/png", bigPng.size()));
-  EXPECT_EQ(readFile(images() / ("a_"s + kT1 + ".PNG")), bigPng);
-
-  platform.clock = 1734183456123456700;
-  a = fetch(base + "drawing.jpg");  // the type comes from the name, not the bytes
-  EXPECT_EQ(a.body, expected("drawing.jpg", "drawing_"s + kT1 + ".jpg", "image/jpeg", 27));
-
-  struct Case {
-    std::string src;
-    std::string error;
-  } refused[] = {
-      {base + "notes.png", "读取本地图片失败: the file is not a picture"},
-      {base + "pipe.png", "读取本地图片失败: not a regular file"},
-      {base + "gone.png", "读取本地图片失败: No such file or directory"},
-      {base, "读取本地图片失败: Is a directory"},
-      {"file://localhost/etc/hostname",
-       "读取本地图片失败: not an absolute local path: localhost/etc/hostname"},
-      {"file:///etc/passwd", "读取本地图片失败: the file is not a picture"},
-  };
-  for (const auto& c : refused) EXPECT_EQ(fetch(c.src).body, c.error) << c.src;
-  EXPECT_EQ(listDir(images()).size(), 2u);
 }
 
 }  // namespace
