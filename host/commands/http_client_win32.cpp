@@ -293,6 +293,8 @@ class Exchange {
         return certificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED);
       case ERROR_WINHTTP_SECURE_INVALID_CERT:
         return certificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT);
+      case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        return "SSL connect error: the secure channel could not be set up";
       case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
         return "the server asks for a client certificate";
       default:
