@@ -4,6 +4,7 @@
 # a prefix of its own inside the build folder and a private X display (the
 # clipboard and the message boxes are real Win32 windows there).
 set -euo pipefail
+trap 'echo "run-wine-tests: failed at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-windows}")
 
@@ -35,12 +36,13 @@ done
 [[ -e /tmp/.X11-unix/X$display ]] || { echo "run-wine-tests: Xvfb did not open display :$display within 10 s" >&2; exit 1; }
 export DISPLAY=":$display"
 
+# One Wine server for all the tests (each start of a new one costs seconds),
+# started before anything else uses the prefix; the trap ends it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -p || { echo "run-wine-tests: the Wine server did not start" >&2; exit 1; }
 # The first start of a new prefix takes Wine 20-60 s; later ones are quick.
 if [[ ! -f $WINEPREFIX/system.reg ]]; then echo "run-wine-tests: making a Wine prefix in $WINEPREFIX"; fi
 timeout 300 wineboot --init >/dev/null 2>&1 || { echo "run-wine-tests: wineboot failed" >&2; exit 1; }
-# One Wine server for all the tests (each start of a new one costs seconds);
-# the trap ends it.
-wineserver -p
 
 cd "$build"
 ctest --output-on-failure --timeout 600
