@@ -176,7 +176,12 @@ class Exchange {
     // the head, a few hundred bytes, comes within the idle limit too.
     DWORD headLimit = static_cast<DWORD>(idle);
     WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headLimit, sizeof headLimit);
-    DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
+    // No connection is kept for a later request: one whose body was skipped or
+    // stopped still has bytes in flight, and a request sent on it would read
+    // them as its answer (seen under Wine). The program makes few requests,
+    // each to its own end, so nothing is lost by connecting anew.
+    DWORD features =
+        WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
     WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
     // The user's Windows credentials are never offered to a server.
     DWORD logon = WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH;

@@ -119,18 +119,25 @@ TEST(HttpClient, EveryStatusIsAnAnswerAndNoRedirectIsFollowed) {
 }
 
 TEST(HttpClient, TheReceiverSkipsOrStopsTheBody) {
-  const std::string big(3 << 20, 'b');
-  HttpTestServer server(
-      [&](const ReceivedRequest&) { return HttpTestServer::response("200 OK", "", big); });
+  // Larger than any one piece the clients hand over, yet small enough to sit
+  // in the loopback socket's buffers, so that the server's thread is never
+  // held by a client that left the body unread (Wine's WinHTTP keeps such a
+  // socket open for a while). Each request gets a server of its own.
+  const std::string big(100 << 10, 'b');
+  auto serveBig = [&](const ReceivedRequest&) {
+    return HttpTestServer::response("200 OK", "", big);
+  };
 
-  Received skipped = roundTrip(HttpRequest{}, server.url("/a"), /*skip=*/true);
+  HttpTestServer skipping(serveBig);
+  Received skipped = roundTrip(HttpRequest{}, skipping.url("/a"), /*skip=*/true);
   ASSERT_FALSE(skipped.failure()) << skipped.failure()->cause;
   EXPECT_EQ(skipped.head->status, 200);
   EXPECT_EQ(skipped.pieces, 0);
 
-  Received stopped = roundTrip(HttpRequest{}, server.url("/a"), false, /*stopAfter=*/1);
+  HttpTestServer stopping(serveBig);
+  Received stopped = roundTrip(HttpRequest{}, stopping.url("/a"), false, /*stopAfter=*/1);
   ASSERT_TRUE(stopped.failure());
-  EXPECT_EQ(stopped.failure()->kind, HttpFailureKind::Stopped);
+  EXPECT_EQ(stopped.failure()->kind, HttpFailureKind::Stopped) << stopped.failure()->cause;
   EXPECT_EQ(stopped.pieces, 1);
 }
 
