@@ -2,6 +2,7 @@
 
 #include "note_package_import.h"
 #include "note_package_writer.h"
+#include "path_text.h"
 
 namespace kp {
 namespace {
@@ -17,7 +18,7 @@ CommandResult exportMdZip(const Args& args, Platform& platform) {
   if (!chosen) return OrderedJson(nullptr);
   auto written = writeNotePackage(platform, *chosen, args.str("content"), args.media("media"));
   if (!written) return Failure{written.error()};
-  return OrderedJson(chosen->string());
+  return OrderedJson(pathText(*chosen));
 }
 
 OrderedJson mediaItemJson(const ImportedMediaItem& item) {
@@ -26,7 +27,7 @@ OrderedJson mediaItemJson(const ImportedMediaItem& item) {
   json["kind"] = item.kind;
   json["name"] = item.name;
   if (item.mime) json["mime"] = *item.mime;
-  json["path"] = item.path.string();
+  json["path"] = pathText(item.path);
   return json;
 }
 
