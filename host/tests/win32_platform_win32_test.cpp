@@ -72,11 +72,11 @@ TEST(Win32Platform, DataFoldersAreTheUsersRoamingAndLocalApplicationData) {
   ASSERT_FALSE(local.empty());
   EXPECT_EQ(*platform.appDataDir(), roaming / L"com.kestrelpad.app");
   EXPECT_EQ(*platform.localDataDir(), local / L"com.kestrelpad.app");
-  EXPECT_EQ(*platform.webviewDir(), local / L"com.kestrelpad.app" / L"EBWebView");
+  EXPECT_EQ(*platform.webviewDir(), local / L"com.kestrelpad.app" / L"EBWebView" / L"Default");
   // The identifier is UTF-8 text: not read through the ANSI code page.
   Win32Platform named("渠岚录.tests");
   EXPECT_EQ(named.appDataDir()->filename().wstring(), L"渠岚录.tests");
-  EXPECT_EQ(pathText(*named.webviewDir()), pathText(local / L"渠岚录.tests" / L"EBWebView"));
+  EXPECT_EQ(pathText(*named.webviewDir()), pathText(local / L"渠岚录.tests" / L"EBWebView" / L"Default"));
 }
 
 TEST(Win32Platform, LogFoldersFollowTheSettingOrTheExecutable) {

@@ -262,7 +262,9 @@ Outcome<fs::path> Win32Platform::localDataDir() {
 Outcome<fs::path> Win32Platform::webviewDir() {
   auto local = localDataDir();
   if (!local) return local;
-  return *local / "EBWebView";
+  // WebView2 keeps its profiles in EBWebView under the folder it is given; the
+  // one in use, with the page's database and storage, is "Default".
+  return *local / "EBWebView" / "Default";
 }
 
 std::vector<fs::path> Win32Platform::logDirs() {
