@@ -169,9 +169,21 @@ describe("events and readiness", () => {
 });
 
 describe("fileUrl", () => {
-  it("encodes each path segment under the media base", () => {
-    expect(fileUrl("/home/张三/images/a b#1.png")).toBe(
-      "http://127.0.0.1:41234/abc/home/%E5%BC%A0%E4%B8%89/images/a%20b%231.png",
-    );
+  const base = "http://127.0.0.1:41234/abc";
+  it.each([
+    [
+      "/home/张三/images/a b#1.png",
+      "/home/%E5%BC%A0%E4%B8%89/images/a%20b%231.png",
+    ],
+    // A backslash is part of a POSIX name, not a separator.
+    ["/home/u/images/a\\b.png", "/home/u/images/a%5Cb.png"],
+    [
+      "C:\\Users\\张三\\AppData\\Roaming\\com.kestrelpad.app\\images\\a b.png",
+      "/C%3A/Users/%E5%BC%A0%E4%B8%89/AppData/Roaming/com.kestrelpad.app/images/a%20b.png",
+    ],
+    ["c:/Users/u/images/x.png", "/c%3A/Users/u/images/x.png"],
+    ["\\\\server\\share\\images\\x#1.png", "/server/share/images/x%231.png"],
+  ])("serves %s under the media base", (path, served) => {
+    expect(fileUrl(path)).toBe(base + served);
   });
 });

@@ -189,8 +189,20 @@ export function markReady(): void {
   });
 }
 
-/** URL under which the host's loopback server serves a staged local file. */
+/** A Windows path: a drive letter ("C:\\…", "C:/…") or a network share ("\\\\server\\…"). */
+const WINDOWS_PATH = /^(?:[A-Za-z]:[\\/]|\\\\)/;
+
+/**
+ * URL under which the host's loopback server serves a staged local file: each
+ * segment percent-encoded under the media base. A Windows path is split at
+ * either separator and served as "/C:/Users/…" (or "/server/share/…"); a
+ * POSIX path keeps its segments as they are, backslashes included.
+ */
 export function fileUrl(path: string): string {
   const base = injection()?.mediaBase ?? "";
+  if (WINDOWS_PATH.test(path)) {
+    const segments = path.split(/[\\/]/).filter((segment) => segment !== "");
+    return base + "/" + segments.map(encodeURIComponent).join("/");
+  }
   return base + path.split("/").map(encodeURIComponent).join("/");
 }
