@@ -44,6 +44,10 @@ wineserver -p || { echo "run-wine-tests: the Wine server did not start" >&2; exi
 # The first start of a new prefix takes Wine 20-60 s; later ones are quick.
 if [[ ! -f $WINEPREFIX/system.reg ]]; then echo "run-wine-tests: making a Wine prefix in $WINEPREFIX"; fi
 timeout 300 wineboot --init >/dev/null 2>&1 || { echo "run-wine-tests: wineboot failed" >&2; exit 1; }
+# A program that crashes ends with its code, instead of waiting on Wine's
+# crash dialog until the test's time limit.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+  { echo "run-wine-tests: could not turn off the crash dialog" >&2; exit 1; }
 
 cd "$build"
-ctest --output-on-failure --timeout 600
+ctest --output-on-failure --timeout 300

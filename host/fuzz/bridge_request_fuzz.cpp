@@ -101,11 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!answer.ok && !files.empty()) __builtin_trap();
   if (answer.ok) {
     if (files.size() != 1) __builtin_trap();
-    std::ifstream in(files[0], std::ios::binary);
-    const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string stored;
+    {
+      // Closed before the removal: Windows removes no file that is open.
+      std::ifstream in(files[0], std::ios::binary);
+      stored.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (stored != body) __builtin_trap();
     std::error_code ec;
     fs::remove(files[0], ec);
+    if (ec) __builtin_trap();
   }
   return 0;
 }
