@@ -38,6 +38,7 @@ export DISPLAY=":$display"
 
 # One Wine server for all the tests (each start of a new one costs seconds),
 # started before anything else uses the prefix; the trap ends it.
+mkdir -p "$WINEPREFIX"
 wineserver -k >/dev/null 2>&1 || true
 timeout 60 wineserver -w || { echo "run-wine-tests: an earlier Wine server did not stop" >&2; exit 1; }
 wineserver -p || { echo "run-wine-tests: the Wine server did not start" >&2; exit 1; }
