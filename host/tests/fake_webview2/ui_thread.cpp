@@ -48,6 +48,10 @@ bool attachUiThread() {
   HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 wc.hInstance, nullptr);
   if (window == nullptr) return false;
+  // The window's procedure lives in this DLL: it must stay mapped while the window exists.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&dispatchProc), &pinned);
   uiThreadId = GetCurrentThreadId();
   dispatchWindow = window;
   return true;
