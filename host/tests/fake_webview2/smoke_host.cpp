@@ -3,10 +3,12 @@
 // create an environment and a controller, answer web resource requests (some
 // through a deferral; none for …/unanswered; a deferral never completed for
 // …/never), cancel navigations to https://blocked…, handle new-window
-// requests and echo web messages. Checks of the runtime's COM behaviour print
-// "check <name> ok" or "check <name> FAIL: …" on standard output.
-#include <shlwapi.h>
+// requests (some through a deferral) and echo web messages. Checks of the
+// runtime's COM behaviour print "check <name> ok" or "check <name> FAIL: …" on
+// standard output.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlwapi.h>
 
 #include <atomic>
 #include <cstdio>
@@ -146,11 +148,17 @@ struct Deferred {
   Ptr<ICoreWebView2WebResourceResponse> response;
 };
 
+struct DeferredWindow {
+  Ptr<ICoreWebView2NewWindowRequestedEventArgs> args;
+  Ptr<ICoreWebView2Deferral> deferral;
+};
+
 HWND mainWindow = nullptr;
 Ptr<ICoreWebView2Environment> environment;
 Ptr<ICoreWebView2Controller> controller;
 Ptr<ICoreWebView2> webview;
 std::vector<Deferred> deferred;
+std::vector<DeferredWindow> deferredWindows;
 std::vector<Ptr<ICoreWebView2Deferral>> stalled;
 bool firstNavigationChecked = false;
 
@@ -262,8 +270,17 @@ HRESULT onCompleted(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEvent
   return S_OK;
 }
 
+// Handled at once, or for …deferred… uris through a deferral completed later.
 HRESULT onNewWindow(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-  return args->put_Handled(TRUE);
+  LPWSTR raw = nullptr;
+  args->get_Uri(&raw);
+  if (take(raw).find(L"deferred") == std::wstring::npos) return args->put_Handled(TRUE);
+  DeferredWindow later;
+  later.args = Ptr<ICoreWebView2NewWindowRequestedEventArgs>::retain(args);
+  args->GetDeferral(later.deferral.put());
+  deferredWindows.push_back(later);
+  PostMessageW(mainWindow, kCompleteDeferred, 0, 0);
+  return S_OK;
 }
 
 HRESULT onMessage(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -345,6 +362,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         d.deferral->Complete();
       }
       deferred.clear();
+      for (DeferredWindow& d : deferredWindows) {
+        d.args->put_Handled(TRUE);
+        d.deferral->Complete();
+      }
+      deferredWindows.clear();
       return 0;
     case WM_DESTROY:
       if (controller) {

@@ -176,6 +176,8 @@ class FakeWebView2Smoke(unittest.TestCase):
     def test_5_new_window_and_web_message(self):
         self.assertEqual(self.fake.new_window("https://example.invalid/popup"),
                          {"handled": True, "newWindow": False})
+        self.assertEqual(self.fake.new_window("https://example.invalid/deferred/popup"),
+                         {"handled": True, "newWindow": False})
         self.assertEqual(self.fake.web_message('{"kind":"ping","n":1}'), {"handlers": 1})
         self.assertIn(['{"kind":"ping","n":1}'],
                       self.fake.calls_named("ICoreWebView2::PostWebMessageAsJson"))
