@@ -1,6 +1,13 @@
-// Where the page lives: the custom scheme and host it is served from. The
-// webview keys the page's storage (IndexedDB, localStorage) by scheme and
-// host, so these never change, or every user's drafts are orphaned.
+// Where the page lives: the scheme and host it is served from. The webview
+// keys the page's storage (IndexedDB, localStorage) by scheme and host, so
+// these never change, or every user's drafts are orphaned.
+//
+// WebKitGTK serves the page from a scheme of the app's own. WebView2 (as of the
+// oldest runtime the Windows shell supports) registers no schemes of an app's
+// own, so there the page lives at an https address the shell answers itself:
+// https makes it a secure context, and the reserved .invalid name never
+// resolves, so a request the shell did not take fails instead of reaching a
+// machine on the network.
 #pragma once
 
 #include <string_view>
@@ -16,5 +23,9 @@ inline constexpr std::string_view kAppUrlPrefix = "kestrelpad://localhost/";
 inline constexpr std::string_view kTokenHeader = "X-KestrelPad-Token";
 
 inline bool isAppAddress(std::string_view url) { return url.starts_with(kAppUrlPrefix); }
+
+// The page's address in the WebView2 shell.
+inline constexpr std::string_view kHttpsAppOrigin = "https://kestrelpad.invalid";
+inline constexpr std::string_view kHttpsAppUrlPrefix = "https://kestrelpad.invalid/";
 
 }  // namespace kp

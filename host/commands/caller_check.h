@@ -30,4 +30,8 @@ struct BridgeCaller {
 // The failure says which check refused the request.
 Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token);
 
+// The same for a page served from `origin` ("https://host", no trailing slash).
+Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token,
+                         std::string_view origin);
+
 }  // namespace kp

@@ -22,17 +22,27 @@ bool isExternalWebAddress(std::string_view url) {
   return (scheme == "http" || scheme == "https") && rest.starts_with("//") && rest.size() > 2;
 }
 
+MainFrameGuard::MainFrameGuard(std::string entryUrl) : entryUrl_(std::move(entryUrl)) {
+  const auto authority = entryUrl_.find("://");
+  const auto path = entryUrl_.find('/', authority == std::string::npos ? 0 : authority + 3);
+  appPrefix_ = path == std::string::npos ? entryUrl_ + "/" : entryUrl_.substr(0, path + 1);
+}
+
+bool MainFrameGuard::isAppAddress(std::string_view url) const {
+  return url.size() >= appPrefix_.size() &&
+         asciiLower(url.substr(0, appPrefix_.size())) == asciiLower(appPrefix_);
+}
+
 NavigationVerdict MainFrameGuard::decide(const NavigationRequest& request) const {
   const std::string scheme = schemeOf(request.url);
+  const bool external = isExternalWebAddress(request.url) && !isAppAddress(request.url);
   switch (request.stage) {
     case NavigationStage::NewWindow:
       // No second window: web addresses go to the browser, the rest nowhere.
-      return isExternalWebAddress(request.url) ? NavigationVerdict::OpenInBrowser
-                                               : NavigationVerdict::Refuse;
+      return external ? NavigationVerdict::OpenInBrowser : NavigationVerdict::Refuse;
     case NavigationStage::Action:
       // Clicked web links, in the page or in an embedded page, open in the browser.
-      if (request.linkClicked && isExternalWebAddress(request.url))
-        return NavigationVerdict::OpenInBrowser;
+      if (request.linkClicked && external) return NavigationVerdict::OpenInBrowser;
       if (scheme == "mailto") return NavigationVerdict::OpenInBrowser;
       // No frame reads local files.
       if (scheme == "file") return NavigationVerdict::Refuse;

@@ -37,7 +37,10 @@ bool isExternalWebAddress(std::string_view url);
 // The main frame's state: whether it may load the app's entry now.
 class MainFrameGuard {
  public:
-  explicit MainFrameGuard(std::string entryUrl) : entryUrl_(std::move(entryUrl)) {}
+  // `entryUrl` is the app's page; every address of its scheme and host is the
+  // app's own, and never leaves for the browser (the Windows shell's page has
+  // an https address).
+  explicit MainFrameGuard(std::string entryUrl);
 
   // The verdict for one navigation step.
   NavigationVerdict decide(const NavigationRequest& request) const;
@@ -54,7 +57,10 @@ class MainFrameGuard {
   const std::string& entryUrl() const { return entryUrl_; }
 
  private:
+  bool isAppAddress(std::string_view url) const;
+
   std::string entryUrl_;
+  std::string appPrefix_;      // scheme, host and the "/" after it
   bool entryAdmitted_ = true;  // the first load
   bool appShown_ = false;
 };

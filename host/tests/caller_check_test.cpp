@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app_origin.h"
 
 namespace kp {
 namespace {
@@ -77,6 +80,41 @@ TEST(CallerCheck, NoTokenIsEverAcceptedWhenTheHostHasNone) {
   BridgeCaller caller = pageCall();
   caller.token = "";
   EXPECT_FALSE(checkBridgeCaller(caller, ""));
+}
+
+}  // namespace
+}  // namespace kp
+
+namespace kp {
+namespace {
+
+// The Windows shell's page lives at an https address; the same rules hold there.
+TEST(CallerCheck, TheHttpsPageIsCheckedAgainstItsOwnOrigin) {
+  const std::string_view origin = kHttpsAppOrigin;
+  const BridgeCaller page{"POST", kToken, "https://kestrelpad.invalid",
+                          "https://kestrelpad.invalid/index.html", "cors"};
+  EXPECT_TRUE(checkBridgeCaller(page, kToken, origin));
+
+  struct Case {
+    const char* what;
+    std::optional<std::string_view> origin;
+    std::optional<std::string_view> referer;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"the other shell's page", "kestrelpad://localhost",
+            "kestrelpad://localhost/index.html"},
+           {"plain http", "http://kestrelpad.invalid", "http://kestrelpad.invalid/index.html"},
+           {"look-alike host", "https://kestrelpad.invalid.example.com",
+            "https://kestrelpad.invalid.example.com/"},
+           {"look-alike referer", std::nullopt, "https://kestrelpad.invalid.example.com/"},
+           {"referer with a port", std::nullopt, "https://kestrelpad.invalid:8443/index.html"},
+           {"referer without path", std::nullopt, "https://kestrelpad.invalid"},
+       }) {
+    BridgeCaller caller = page;
+    caller.origin = c.origin;
+    caller.referer = c.referer;
+    EXPECT_FALSE(checkBridgeCaller(caller, kToken, origin)) << c.what;
+  }
 }
 
 }  // namespace

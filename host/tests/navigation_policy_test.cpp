@@ -122,3 +122,27 @@ TEST(NavigationPolicy, AnAdmittedReloadIsOneLoad) {
 
 }  // namespace
 }  // namespace kp
+
+namespace kp {
+namespace {
+
+// The Windows shell's page has an https address: its own addresses are the
+// app's, never the browser's, while every other web address still is.
+TEST(NavigationPolicy, AnHttpsAppKeepsItsOwnAddresses) {
+  MainFrameGuard guard("https://kestrelpad.invalid/index.html");
+  guard.committed("https://kestrelpad.invalid/index.html");
+  expectAll(guard,
+            {
+                {{S::Action, "https://kestrelpad.invalid/index.html", true}, V::Allow},
+                {{S::Action, "HTTPS://KestrelPad.invalid/other", true}, V::Allow},
+                {mainResponse("https://kestrelpad.invalid/index.html"), V::Refuse},
+                {{S::NewWindow, "https://kestrelpad.invalid/index.html", true}, V::Refuse},
+                {{S::Action, "https://kestrelpad.invalid.example.com/", true}, V::OpenInBrowser},
+                {{S::Action, "https://kestrelpad.invalidx/", true}, V::OpenInBrowser},
+                {{S::NewWindow, "https://example.com/", true}, V::OpenInBrowser},
+                {{S::Action, "http://kestrelpad.invalid/index.html", true}, V::OpenInBrowser},
+            });
+}
+
+}  // namespace
+}  // namespace kp
