@@ -47,6 +47,21 @@ describe("invoke", () => {
     expect(init?.body).toBe('{"sourcePath":"/a.png"}');
   });
 
+  it("posts to the origin the Windows shell injects", async () => {
+    window.__KESTRELPAD__ = {
+      token: "tok123",
+      mediaBase: "https://kestrelpad.invalid/media/abc",
+      origin: "https://kestrelpad.invalid",
+    };
+    fetchMock.mockImplementation(async () => new Response("null"));
+    await invoke("log_to_file", {});
+    await setWindowTheme("dark");
+    expect(fetchMock.mock.calls.map(([url]) => url)).toEqual([
+      "https://kestrelpad.invalid/ipc/log_to_file",
+      "https://kestrelpad.invalid/shell/theme",
+    ]);
+  });
+
   it.each([
     ["null", 200, null],
     ["", 200, null],

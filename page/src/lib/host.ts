@@ -1,7 +1,9 @@
 // Client of the native host: named commands, shell operations and host events.
 //
-// Commands travel as POST requests to kestrelpad://localhost/ipc/<name> carrying
-// the per-launch token that the host injects into the top frame. A 200 answer
+// Commands travel as POST requests to <origin>/ipc/<name> carrying the
+// per-launch token that the host injects into the top frame. The origin is
+// the page's own: kestrelpad://localhost in the GTK shell, the https address
+// the Windows shell injects beside the token there. A 200 answer
 // holds the JSON result; any other status holds the error text, which is passed
 // on to the caller as a plain string so it can be shown or logged verbatim.
 
@@ -11,6 +13,8 @@ export type EventHandler = (payload: unknown) => void;
 export interface HostInjection {
   token: string;
   mediaBase: string;
+  /** The page's origin when it is not the default one. */
+  origin?: string;
 }
 
 export interface KestrelpadApi {
@@ -27,7 +31,7 @@ declare global {
   }
 }
 
-const ORIGIN = "kestrelpad://localhost";
+const DEFAULT_ORIGIN = "kestrelpad://localhost";
 export const HOST_UNAVAILABLE = "KestrelPad host is not available";
 
 function injection(): HostInjection | null {
@@ -35,6 +39,14 @@ function injection(): HostInjection | null {
   const value = window.__KESTRELPAD__;
   if (!value || typeof value.token !== "string") return null;
   return value;
+}
+
+/** Where the bridge's addresses start. */
+function origin(): string {
+  const injected = injection()?.origin;
+  return typeof injected === "string" && injected !== ""
+    ? injected
+    : DEFAULT_ORIGIN;
 }
 
 async function send(
@@ -69,7 +81,7 @@ function post(url: string, args: object | undefined): Promise<unknown> {
 
 /** Runs a host command; rejects with the host's error text. */
 export function invoke<T = unknown>(name: string, args?: object): Promise<T> {
-  return post(`${ORIGIN}/ipc/${name}`, args) as Promise<T>;
+  return post(`${origin()}/ipc/${name}`, args) as Promise<T>;
 }
 
 /** Large Blobs are read in slices of this size (see readBlob). */
@@ -104,7 +116,7 @@ export async function invokeWithBytes<T = unknown>(
   // request to the app's own scheme whose body is a Blob.
   const body = await readBlob(bytes);
   return send(
-    `${ORIGIN}/ipc/${name}`,
+    `${origin()}/ipc/${name}`,
     {
       "Content-Type": "application/octet-stream",
       "X-KestrelPad-Args": encodeURIComponent(JSON.stringify(args)),
@@ -114,7 +126,7 @@ export async function invokeWithBytes<T = unknown>(
 }
 
 function shell(op: string, args?: object): Promise<void> {
-  return post(`${ORIGIN}/shell/${op}`, args).then(() => undefined);
+  return post(`${origin()}/shell/${op}`, args).then(() => undefined);
 }
 
 /** Asks the host to give the window the dark or the light theme. */
