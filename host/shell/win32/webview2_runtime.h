@@ -9,8 +9,6 @@ namespace kp::shell::win32 {
 
 // The exit code of a start without the runtime.
 inline constexpr int kExitNoWebView2Runtime = 3;
-// The exit code of this build when the runtime is there: it has no window yet.
-inline constexpr int kExitNoWindowYet = 4;
 
 // Where the runtime's Evergreen installer is offered.
 inline constexpr const wchar_t* kWebView2DownloadUrl =

@@ -1,17 +1,34 @@
-// The Windows shell. This version checks for the WebView2 runtime and tells
-// the user what is missing; the window with the page in WebView2 comes next.
+// The Windows shell: a Win32 window with the page in Microsoft's WebView2,
+// served from memory under https://kestrelpad.invalid/, and the page bridge.
 #pragma once
 
+#include <windows.h>
+
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "close_handshake.h"
+#include "com_ref.h"
+#include "navigation_policy.h"
+#include "resource_bridge.h"
 #include "shell.h"
+#include "single_instance.h"
+#include "web_navigation.h"
+#include "webview2/webview2_declarations.h"
+#include "window_modes.h"
 
 namespace kp::shell::win32 {
 
 class Win32Platform;
+
+// Exit codes of a start that could not show the page.
+inline constexpr int kExitLoaderMissing = 5;  // WebView2Loader.dll is not beside the program
+inline constexpr int kExitWebViewFailed = 6;  // the runtime would not start
 
 class Win32Shell : public Shell {
  public:
@@ -28,8 +45,42 @@ class Win32Shell : public Shell {
   int run(const Dispatcher& dispatcher, std::function<void()> setup) override;
 
  private:
+  static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  bool createWindow();
+  void startWebView(const class WebView2Loader& loader);
+  void onController(ICoreWebView2Controller* controller);
+  void fail(const std::string& what, HRESULT hr);
+  void postToUi(std::function<void()> task);
+  ShellReply shellOperation(const std::string& op, const std::string& body);
+  void pageReady();
+  void flushEvents();
+  void runScript(const std::string& script);
+  void resizeWebView();
+  bool pageIsReady();
+
   AppConfig config_;
   std::unique_ptr<Win32Platform> platform_;
+  std::string token_;
+  std::string mediaToken_;
+  MainFrameGuard guard_;
+  NavigationHooks navigationHooks_;
+  BridgeContext bridge_;
+  CloseHandshake close_;
+  FullScreen fullScreen_;
+  std::unique_ptr<SingleInstance> instance_;
+  std::function<void(std::vector<std::filesystem::path>)> openHandedOver_;
+  std::function<void()> onHotkey_;
+  int exitCode_ = 0;
+
+  HWND window_ = nullptr;
+  ComRef<ICoreWebView2Environment> environment_;
+  ComRef<ICoreWebView2Controller> controller_;
+  ComRef<ICoreWebView2> webview_;
+
+  std::mutex eventsMutex_;
+  bool ready_ = false;
+  std::deque<std::string> pendingEvents_;  // scripts to run once the page is ready
 };
 
 }  // namespace kp::shell::win32
