@@ -1,7 +1,8 @@
 #include "random_token.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <cstdio>
 #include <cstdlib>
