@@ -49,13 +49,16 @@ test-e2e: host
 
 # The Windows build, cross-compiled with mingw-w64: build-windows/kestrelpad.exe
 # and the installer build-windows/kestrelpad-setup-<version>.exe. The page's
-# packing tool is the one built for this machine.
+# packing tool is the one built for this machine. With WEBVIEW2_LOADER (Microsoft's
+# signed WebView2Loader.dll) and WEBVIEW2_ROOT_CA (the root its signature chains
+# to), the loader is checked and shipped beside the program.
 WIN_BUILD ?= build-windows
 
 windows: page $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target kp_embed_assets
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DKP_EMBED_TOOL=$(abspath $(BUILD))/kp_embed_assets >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DKP_EMBED_TOOL=$(abspath $(BUILD))/kp_embed_assets \
+	  -DKP_WEBVIEW2_LOADER=$(WEBVIEW2_LOADER) -DKP_WEBVIEW2_ROOT_CA=$(WEBVIEW2_ROOT_CA) >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The Windows build's tests under Wine (its own prefix in $(WIN_BUILD), its own X display).

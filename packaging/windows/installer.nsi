@@ -1,7 +1,8 @@
 ﻿; The per-user installer of 渠岚录 (KestrelPad) for Windows 10 and 11: no
 ; administrator rights, everything under the user's own folders and registry.
 ; Built on Linux by makensis (packaging/windows/installer.cmake), which passes
-; VERSION, EXE (the built kestrelpad.exe), ICON and OUTFILE.
+; VERSION, EXE (the built kestrelpad.exe), ICON and OUTFILE, and LOADER (the
+; checked WebView2Loader.dll) when the build was given one.
 ;
 ; Command line: /S installs or uninstalls silently (for central deployment);
 ; the uninstaller's /DELETEUSERDATA also deletes the notes and media, which it
@@ -90,6 +91,9 @@ Section "渠岚录" SecMain
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "/oname=kestrelpad.exe" "${EXE}"
+!ifdef LOADER
+  File "/oname=WebView2Loader.dll" "${LOADER}"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\kestrelpad.exe" "" "$INSTDIR\kestrelpad.exe" 0
@@ -163,6 +167,7 @@ FunctionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$INSTDIR\kestrelpad.exe"
+  Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\uninstall.exe"
   ; A log beside the executable is the program's, not the user's.
   Delete "$INSTDIR\kestrelpad.log.txt"
