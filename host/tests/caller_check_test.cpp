@@ -88,11 +88,11 @@ TEST(CallerCheck, NoTokenIsEverAcceptedWhenTheHostHasNone) {
 namespace kp {
 namespace {
 
-// The Windows shell's page lives at an https address; the same rules hold there.
-TEST(CallerCheck, TheHttpsPageIsCheckedAgainstItsOwnOrigin) {
-  const std::string_view origin = kHttpsAppOrigin;
-  const BridgeCaller page{"POST", kToken, "https://kestrelpad.invalid",
-                          "https://kestrelpad.invalid/index.html", "cors"};
+// The Windows shell's page lives at an http address; the same rules hold there.
+TEST(CallerCheck, TheWebViewPageIsCheckedAgainstItsOwnOrigin) {
+  const std::string_view origin = kWebViewAppOrigin;
+  const BridgeCaller page{"POST", kToken, "http://kestrelpad.localhost",
+                          "http://kestrelpad.localhost/index.html", "cors"};
   EXPECT_TRUE(checkBridgeCaller(page, kToken, origin));
 
   struct Case {
@@ -103,12 +103,13 @@ TEST(CallerCheck, TheHttpsPageIsCheckedAgainstItsOwnOrigin) {
   for (const auto& c : std::vector<Case>{
            {"the other shell's page", "kestrelpad://localhost",
             "kestrelpad://localhost/index.html"},
-           {"plain http", "http://kestrelpad.invalid", "http://kestrelpad.invalid/index.html"},
-           {"look-alike host", "https://kestrelpad.invalid.example.com",
-            "https://kestrelpad.invalid.example.com/"},
-           {"look-alike referer", std::nullopt, "https://kestrelpad.invalid.example.com/"},
-           {"referer with a port", std::nullopt, "https://kestrelpad.invalid:8443/index.html"},
-           {"referer without path", std::nullopt, "https://kestrelpad.invalid"},
+           {"https", "https://kestrelpad.localhost", "https://kestrelpad.localhost/index.html"},
+           {"another localhost", "http://localhost", "http://localhost/index.html"},
+           {"look-alike host", "http://kestrelpad.localhost.example.com",
+            "http://kestrelpad.localhost.example.com/"},
+           {"look-alike referer", std::nullopt, "http://kestrelpad.localhost.example.com/"},
+           {"referer with a port", std::nullopt, "http://kestrelpad.localhost:8443/index.html"},
+           {"referer without path", std::nullopt, "http://kestrelpad.localhost"},
        }) {
     BridgeCaller caller = page;
     caller.origin = c.origin;

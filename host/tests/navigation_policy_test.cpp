@@ -126,21 +126,22 @@ TEST(NavigationPolicy, AnAdmittedReloadIsOneLoad) {
 namespace kp {
 namespace {
 
-// The Windows shell's page has an https address: its own addresses are the
+// The Windows shell's page has an http address: its own addresses are the
 // app's, never the browser's, while every other web address still is.
-TEST(NavigationPolicy, AnHttpsAppKeepsItsOwnAddresses) {
-  MainFrameGuard guard("https://kestrelpad.invalid/index.html");
-  guard.committed("https://kestrelpad.invalid/index.html");
+TEST(NavigationPolicy, AWebAddressedAppKeepsItsOwnAddresses) {
+  MainFrameGuard guard("http://kestrelpad.localhost/index.html");
+  guard.committed("http://kestrelpad.localhost/index.html");
   expectAll(guard,
             {
-                {{S::Action, "https://kestrelpad.invalid/index.html", true}, V::Allow},
-                {{S::Action, "HTTPS://KestrelPad.invalid/other", true}, V::Allow},
-                {mainResponse("https://kestrelpad.invalid/index.html"), V::Refuse},
-                {{S::NewWindow, "https://kestrelpad.invalid/index.html", true}, V::Refuse},
-                {{S::Action, "https://kestrelpad.invalid.example.com/", true}, V::OpenInBrowser},
-                {{S::Action, "https://kestrelpad.invalidx/", true}, V::OpenInBrowser},
+                {{S::Action, "http://kestrelpad.localhost/index.html", true}, V::Allow},
+                {{S::Action, "HTTP://KestrelPad.localhost/other", true}, V::Allow},
+                {mainResponse("http://kestrelpad.localhost/index.html"), V::Refuse},
+                {{S::NewWindow, "http://kestrelpad.localhost/index.html", true}, V::Refuse},
+                {{S::Action, "http://kestrelpad.localhost.example.com/", true}, V::OpenInBrowser},
+                {{S::Action, "http://kestrelpad.localhostx/", true}, V::OpenInBrowser},
                 {{S::NewWindow, "https://example.com/", true}, V::OpenInBrowser},
-                {{S::Action, "http://kestrelpad.invalid/index.html", true}, V::OpenInBrowser},
+                {{S::Action, "https://kestrelpad.localhost/index.html", true}, V::OpenInBrowser},
+                {{S::Action, "http://localhost/", true}, V::OpenInBrowser},
             });
 }
 

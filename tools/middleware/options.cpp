@@ -31,7 +31,8 @@ const char* usage_text() {
          "  --public-url URL      base of the file URLs handed out\n"
          "                        (default http://HOST:PORT)\n"
          "  --allow-origin ORIGIN another browser origin allowed to call the service,\n"
-         "                        besides kestrelpad://localhost; repeatable\n"
+         "                        besides the app's (kestrelpad://localhost and\n"
+         "                        http://kestrelpad.localhost); repeatable\n"
          "  --max-upload-mb N     largest accepted upload (default 1024)\n"
          "  --hash-password       read a password from standard input, print its hash\n"
          "                        for the config file, and exit\n";
@@ -39,7 +40,7 @@ const char* usage_text() {
 
 kp::Outcome<Options> parse_options(int argc, char** argv) {
   Options options;
-  options.allowed_origins.push_back(kDefaultOrigin);
+  for (const char* origin : kAppOrigins) options.allowed_origins.push_back(origin);
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     if (flag == "--help" || flag == "-h") {

@@ -118,7 +118,7 @@ void respond(ICoreWebView2Environment* environment,
 
 // The path of an address of the page ("/ipc/x" of "https://…/ipc/x?y#z").
 std::string pathOf(std::string_view url) {
-  std::string_view rest = url.substr(kHttpsAppOrigin.size());
+  std::string_view rest = url.substr(kWebViewAppOrigin.size());
   rest = rest.substr(0, rest.find_first_of("?#"));
   return std::string(rest.empty() ? "/" : rest);
 }
@@ -259,7 +259,7 @@ HRESULT onRequest(ICoreWebView2Environment* environment, const BridgeContext& co
   request->get_Headers(headers.put());
 
   // The filter takes the page's address only; anything else is not ours to answer.
-  if (!uri.starts_with(kHttpsAppUrlPrefix)) {
+  if (!uri.starts_with(kWebViewAppUrlPrefix)) {
     respond(environment, args, text(404, "not found"));
     return S_OK;
   }
@@ -272,7 +272,7 @@ HRESULT onRequest(ICoreWebView2Environment* environment, const BridgeContext& co
     const auto referer = header(headers.get(), L"Referer");
     const auto mode = header(headers.get(), L"Sec-Fetch-Mode");
     const BridgeCaller caller{method, token, origin, referer, mode};
-    if (!checkBridgeCaller(caller, context.token, kHttpsAppOrigin)) {
+    if (!checkBridgeCaller(caller, context.token, kWebViewAppOrigin)) {
       respond(environment, args, text(403, "forbidden"));
       return S_OK;
     }
@@ -332,12 +332,12 @@ HRESULT onRequest(ICoreWebView2Environment* environment, const BridgeContext& co
 }  // namespace
 
 std::string mediaBaseUrl(const std::string& mediaToken) {
-  return std::string(kHttpsAppOrigin) + "/media/" + mediaToken;
+  return std::string(kWebViewAppOrigin) + "/media/" + mediaToken;
 }
 
 HRESULT attachBridge(ICoreWebView2* webview, ICoreWebView2Environment* environment,
                      const BridgeContext& context) {
-  const std::wstring filter = wideFromUtf8(std::string(kHttpsAppUrlPrefix) + "*");
+  const std::wstring filter = wideFromUtf8(std::string(kWebViewAppUrlPrefix) + "*");
   HRESULT hr =
       webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(hr)) return hr;

@@ -31,7 +31,7 @@ struct BridgeContext {
   std::function<void(std::function<void()>)> postToUi;
 };
 
-// The media addresses' base: "https://kestrelpad.invalid/media/<media token>".
+// The media addresses' base: "http://kestrelpad.localhost/media/<media token>".
 std::string mediaBaseUrl(const std::string& mediaToken);
 
 // Subscribes to `webview`'s resource requests for the page's address. The

@@ -51,9 +51,9 @@ int systemDpi() {
 // by a page of another address).
 std::string bootScript(const std::string& token, const std::string& mediaBase) {
   const nlohmann::json boot = {
-      {"token", token}, {"mediaBase", mediaBase}, {"origin", std::string(kHttpsAppOrigin)}};
+      {"token", token}, {"mediaBase", mediaBase}, {"origin", std::string(kWebViewAppOrigin)}};
   return "(function(){if(window.top!==window||location.origin!==" +
-         nlohmann::json(std::string(kHttpsAppOrigin)).dump() +
+         nlohmann::json(std::string(kWebViewAppOrigin)).dump() +
          ")return;Object.defineProperty(window,'__KESTRELPAD__',{value:Object.freeze(" +
          boot.dump() + "),enumerable:false,configurable:false,writable:false});})();";
 }
@@ -65,7 +65,7 @@ Win32Shell::Win32Shell(const AppConfig& config)
       platform_(std::make_unique<Win32Platform>(config.identifier)),
       token_(randomToken()),
       mediaToken_(randomToken()),
-      guard_(std::string(kHttpsAppUrlPrefix) + config.entry),
+      guard_(std::string(kWebViewAppUrlPrefix) + config.entry),
       close_({[this] { emit("close-requested", "null"); },
               [this] { SetTimer(window_, kCloseGraceTimer, kCloseGraceMs, nullptr); },
               [this] {

@@ -1,5 +1,5 @@
 // The Windows shell: a Win32 window with the page in Microsoft's WebView2,
-// served from memory under https://kestrelpad.invalid/, and the page bridge.
+// served from memory under http://kestrelpad.localhost/, and the page bridge.
 #pragma once
 
 #include <windows.h>

@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "fake_webview2"))
 from fake_webview2_client import FakeWebView2, start_under_wine, windows_path  # noqa: E402
 
-ORIGIN = "https://kestrelpad.invalid"
+ORIGIN = "http://kestrelpad.localhost"
 ENTRY = ORIGIN + "/index.html"
 DISPATCH = "window.__kestrelpadDispatch&&window.__kestrelpadDispatch("
 

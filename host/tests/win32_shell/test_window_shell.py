@@ -60,7 +60,7 @@ class OneRun(unittest.TestCase):
                          [[ORIGIN + "/*", 0]])
         # The token reaches the app's own top frame only.
         self.assertIn("window.top!==window", s.boot_script)
-        self.assertIn('location.origin!=="https://kestrelpad.invalid"', s.boot_script)
+        self.assertIn('location.origin!=="http://kestrelpad.localhost"', s.boot_script)
         self.assertRegex(s.token, "^[0-9a-f]{32}$")
         self.assertTrue(s.media_base.startswith(ORIGIN + "/media/"))
         self.assertNotIn(s.token, s.media_base)
@@ -95,20 +95,23 @@ class OneRun(unittest.TestCase):
         self.assertEqual(s.post("/index.html")[0], 405)
         # Other addresses are not the program's: the filter leaves them to the network.
         self.assertFalse(s.fake.request("https://example.com/x")["filtered"])
-        self.assertFalse(s.fake.request("https://kestrelpad.invalid.example.com/")["filtered"])
+        self.assertFalse(s.fake.request("http://kestrelpad.localhost.example.com/")["filtered"])
 
     def test_the_bridge_answers_the_page_and_refuses_everyone_else(self):
         s = self.s
+        # The folders the About dialog names for a backup.
         dirs = s.invoke("get_data_dirs")
-        self.assertIn("\\AppData\\Roaming\\com.kestrelpad.app", json.dumps(dirs).replace("\\\\", "\\"))
+        self.assertTrue(dirs["dataDir"].endswith("\\AppData\\Roaming\\com.kestrelpad.app"), dirs)
+        self.assertTrue(dirs["webviewDir"].endswith(
+            "\\AppData\\Local\\com.kestrelpad.app\\EBWebView\\Default"), dirs)
         page = s.page_headers()
         refusals = {
             "no token": {k: v for k, v in page.items() if k != "X-KestrelPad-Token"},
             "wrong token": {**page, "X-KestrelPad-Token": "0" * 32},
             "foreign origin": {**page, "Origin": "https://evil.example"},
-            "plain http origin": {**page, "Origin": "http://kestrelpad.invalid"},
+            "https origin": {**page, "Origin": "https://kestrelpad.localhost"},
             "the Linux page's origin": {**page, "Origin": "kestrelpad://localhost"},
-            "referer outside": {**page, "Referer": "https://evil.example/kestrelpad.invalid/"},
+            "referer outside": {**page, "Referer": "https://evil.example/kestrelpad.localhost/"},
             "no referer": {k: v for k, v in page.items() if k != "Referer"},
             "no-cors": {**page, "Sec-Fetch-Mode": "no-cors"},
             "form submission": {**page, "Sec-Fetch-Mode": "navigate"},

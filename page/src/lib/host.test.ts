@@ -50,15 +50,15 @@ describe("invoke", () => {
   it("posts to the origin the Windows shell injects", async () => {
     window.__KESTRELPAD__ = {
       token: "tok123",
-      mediaBase: "https://kestrelpad.invalid/media/abc",
-      origin: "https://kestrelpad.invalid",
+      mediaBase: "http://kestrelpad.localhost/media/abc",
+      origin: "http://kestrelpad.localhost",
     };
     fetchMock.mockImplementation(async () => new Response("null"));
     await invoke("log_to_file", {});
     await setWindowTheme("dark");
     expect(fetchMock.mock.calls.map(([url]) => url)).toEqual([
-      "https://kestrelpad.invalid/ipc/log_to_file",
-      "https://kestrelpad.invalid/shell/theme",
+      "http://kestrelpad.localhost/ipc/log_to_file",
+      "http://kestrelpad.localhost/shell/theme",
     ]);
   });
 

@@ -2,7 +2,7 @@
 //
 // Commands travel as POST requests to <origin>/ipc/<name> carrying the
 // per-launch token that the host injects into the top frame. The origin is
-// the page's own: kestrelpad://localhost in the GTK shell, the https address
+// the page's own: kestrelpad://localhost in the GTK shell, the http address
 // the Windows shell injects beside the token there. A 200 answer
 // holds the JSON result; any other status holds the error text, which is passed
 // on to the caller as a plain string so it can be shown or logged verbatim.

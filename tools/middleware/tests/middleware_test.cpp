@@ -397,7 +397,9 @@ TEST_F(Middleware, CorsAnswersOnlyTheAppsOrigin) {
   };
   const Case cases[] = {
       {"kestrelpad://localhost", true},
+      {"http://kestrelpad.localhost", true},  // the Windows shell's page
       {"http://evil.example", false},
+      {"http://localhost", false},
       {"null", false},
       {"kestrelpad://localhost.evil", false},
   };
