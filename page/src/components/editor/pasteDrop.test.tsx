@@ -380,6 +380,44 @@ describe("dropping", () => {
     expect(text(view)).toBe("a\n![坝体.png](localimage://id1)\nb");
   });
 
+  it("takes files dropped beside the editor and inserts them at the cursor", async () => {
+    const { view, notify } = setup("ab");
+    select(view, 2);
+    const over = new Event("dragover", { bubbles: true, cancelable: true });
+    Object.defineProperty(over, "dataTransfer", {
+      value: { types: ["Files"], dropEffect: "none" },
+    });
+    document.body.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+
+    const event = new Event("drop", { bubbles: true, cancelable: true });
+    Object.defineProperty(event, "dataTransfer", {
+      value: { files: [file("规范.pdf", "application/pdf")], types: ["Files"] },
+    });
+    document.body.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    await until(() => notify.info.mock.calls.length > 0);
+    expect(text(view)).toBe("ab\n[规范.pdf](localattachment://id1)\n");
+  });
+
+  it("leaves drops beside the editor to whatever took them, and drags of text alone", () => {
+    const { view, notify } = setup("ab");
+    const taken = new Event("drop", { bubbles: true, cancelable: true });
+    Object.defineProperty(taken, "dataTransfer", {
+      value: { files: [file("a.png", "image/png")], types: ["Files"] },
+    });
+    taken.preventDefault();
+    document.body.dispatchEvent(taken);
+    const over = new Event("dragover", { bubbles: true, cancelable: true });
+    Object.defineProperty(over, "dataTransfer", {
+      value: { types: ["text/plain"] },
+    });
+    document.body.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(false);
+    expect(text(view)).toBe("ab");
+    expect(notify.info).not.toHaveBeenCalled();
+  });
+
   it("leaves drops without files to the editor", () => {
     const { view } = setup("ab");
     const event = drop(view, []);

@@ -1,6 +1,6 @@
 // The editor's handlers for content from outside: clipboard HTML and files,
-// files dropped as page events, and files dropped from the operating system
-// (the host's drop event). A web address pasted over a selection becomes a
+// files dropped as page events (on the editor or anywhere else in the
+// window), and files dropped from the operating system (the host's drop event). A web address pasted over a selection becomes a
 // link before any of these looks at the clipboard.
 
 import { Prec, type Extension } from "@codemirror/state";
@@ -19,6 +19,7 @@ import {
 } from "./pasteHostClipboard";
 import { pasteHtmlIntoEditor, type HtmlConverter } from "./pasteHtml";
 import { pendingPastes } from "./pasteTracking";
+import { windowDropPlugin } from "./windowDrop";
 import {
   isPastedAddress,
   pasteAddressAsLink,
@@ -113,6 +114,7 @@ export function createPasteAndDrop(
       },
     }),
     hostDropPlugin(deps),
+    windowDropPlugin(deps),
   ];
 }
 
