@@ -1,12 +1,11 @@
 // The Windows shell's own rules that need no webview: the shortcut's
-// spelling, the close handshake, and the hand-over between two copies.
+// spelling and the hand-over between two copies.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "win32/close_handshake.h"
 #include "win32/hotkey.h"
 #include "win32/single_instance.h"
 
@@ -34,54 +33,6 @@ TEST(Hotkey, ReadsTheShortcutsCallersWrite) {
       {"<Control>é", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseHotkey(c.text), c.expected) << c.text;
-}
-
-struct HandshakeLog {
-  int asked = 0;
-  int timers = 0;
-  int closed = 0;
-};
-
-CloseHandshake handshake(HandshakeLog& log) {
-  return CloseHandshake(
-      {[&log] { ++log.asked; }, [&log] { ++log.timers; }, [&log] { ++log.closed; }});
-}
-
-TEST(CloseHandshake, APageThatNeverStartedIsNotWaitedFor) {
-  HandshakeLog log;
-  auto close = handshake(log);
-  EXPECT_FALSE(close.holdClose(false));
-  EXPECT_EQ(log.asked, 0);
-  EXPECT_FALSE(close.holdClose(true));  // once closing, it stays so
-}
-
-TEST(CloseHandshake, ThePageIsAskedOnceAndClosesTheWindowOnce) {
-  HandshakeLog log;
-  auto close = handshake(log);
-  close.pageStored();  // an answer nobody asked for closes nothing
-  EXPECT_EQ(log.closed, 0);
-
-  EXPECT_TRUE(close.holdClose(true));
-  EXPECT_TRUE(close.holdClose(true));  // a second click while the page stores
-  EXPECT_EQ(log.asked, 1);
-  EXPECT_EQ(log.timers, 1);
-  EXPECT_EQ(log.closed, 0);
-
-  close.pageStored();
-  EXPECT_EQ(log.closed, 1);
-  close.graceOver();  // the timer that was already running
-  close.pageStored();
-  EXPECT_EQ(log.closed, 1);
-  EXPECT_FALSE(close.holdClose(true));  // the close the window then gets goes through
-}
-
-TEST(CloseHandshake, APageThatDoesNotAnswerDoesNotKeepTheWindow) {
-  HandshakeLog log;
-  auto close = handshake(log);
-  EXPECT_TRUE(close.holdClose(true));
-  close.graceOver();
-  EXPECT_EQ(log.closed, 1);
-  EXPECT_TRUE(close.finished());
 }
 
 // A window of the main window's class on a thread of its own, keeping what

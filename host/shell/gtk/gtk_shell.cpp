@@ -20,6 +20,9 @@
 namespace kp::shell::gtk {
 namespace {
 
+constexpr guint kCloseGraceMs = 2000;  // how long the page may take to store its note
+constexpr guint kKeyDrainMs = 150;     // keys still in flight reach the page first
+
 // WebKitGTK's own switch: draw every page without compositing.
 constexpr const char* kDisableCompositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
@@ -49,11 +52,8 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
       token_(randomToken()),
       navigation_(std::string(kAppUrlPrefix) + config.entry,
                   {[this](std::string uri) { (void)platform_.openWithSystem(uri); },
-                   [this] {
-                     std::lock_guard lock(eventsMutex_);
-                     ready_ = false;
-                   }}),
-      close_({[this] { emit("close-requested", "null"); },
+                   [this] { events_.markNotReady(); }}),
+      close_({[this] { askPageToStore(); }, [this] { startCloseGrace(); },
               [this] {
                 if (window_) gtk_widget_destroy(window_);
               }}) {
@@ -77,7 +77,39 @@ GtkShell::GtkShell(const AppConfig& config, int argc, char** argv)
   gtk_init(&argc, &argv);
 }
 
-GtkShell::~GtkShell() = default;
+GtkShell::~GtkShell() {
+  if (askTimer_) g_source_remove(askTimer_);
+  if (graceTimer_) g_source_remove(graceTimer_);
+}
+
+void GtkShell::askPageToStore() {
+  // Keys typed just before the close may still be on their way to the page (the
+  // X queue, then WebKit's own key queue). Fetching what the X server has lets
+  // the event loop hand those keys on before the timer below asks the page to
+  // store its note.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  askTimer_ = g_timeout_add(
+      kKeyDrainMs,
+      +[](gpointer me) -> gboolean {
+        auto* self = static_cast<GtkShell*>(me);
+        self->askTimer_ = 0;
+        if (!self->close_.finished()) self->emit("close-requested", "null");
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkShell::startCloseGrace() {
+  graceTimer_ = g_timeout_add(
+      kKeyDrainMs + kCloseGraceMs,
+      +[](gpointer me) -> gboolean {
+        auto* self = static_cast<GtkShell*>(me);
+        self->graceTimer_ = 0;
+        self->close_.graceOver();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
 
 bool GtkShell::handOverToRunningCopy(const std::vector<std::filesystem::path>& files) {
   auto dir = platform_.appDataDir();
@@ -231,20 +263,15 @@ int GtkShell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
 }
 
 void GtkShell::emit(const std::string& event, const std::string& jsonPayload) {
-  std::string script = "window.__kestrelpadDispatch&&window.__kestrelpadDispatch(" +
-                       nlohmann::json(event).dump() + "," + jsonPayload + ");";
-  {
-    std::lock_guard lock(eventsMutex_);
-    if (!ready_) {
-      pendingEvents_.push_back(std::move(script));
-      return;
-    }
-  }
-  postToMain([this, script = std::move(script)] {
-    if (view_)
-      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr);
-  });
+  std::string script = pageEventScript(event, jsonPayload);
+  if (!events_.sendNow(script)) return;
+  postToMain([this, script = std::move(script)] { runScript(script); });
+}
+
+void GtkShell::runScript(const std::string& script) {
+  if (view_)
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
 }
 
 void GtkShell::pageReady() {
@@ -253,23 +280,7 @@ void GtkShell::pageReady() {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
   }
-  {
-    std::lock_guard lock(eventsMutex_);
-    ready_ = true;
-  }
-  flushEvents();
-}
-
-void GtkShell::flushEvents() {
-  std::deque<std::string> events;
-  {
-    std::lock_guard lock(eventsMutex_);
-    events.swap(pendingEvents_);
-  }
-  for (const auto& script : events)
-    if (view_)
-      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr);
+  for (const auto& script : events_.markReady()) runScript(script);
 }
 
 void GtkShell::showAndFocus() {
@@ -317,14 +328,9 @@ void GtkShell::reloadPage() {
 
 gboolean GtkShell::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<GtkShell*>(data);
-  bool ready;
-  {
-    std::lock_guard lock(self->eventsMutex_);
-    ready = self->ready_;
-  }
   // The page stores a note typed in the last moments first; it answers with
   // close-ready, and a page that does not answer in time does not keep the window open.
-  return self->close_.holdClose(ready) ? TRUE : FALSE;
+  return self->close_.holdClose(self->events_.ready()) ? TRUE : FALSE;
 }
 
 }  // namespace kp::shell::gtk

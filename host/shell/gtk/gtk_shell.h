@@ -15,6 +15,7 @@
 #include "hotkey_x11.h"
 #include "media_server.h"
 #include "navigation.h"
+#include "page_events.h"
 #include "shell.h"
 #include "single_instance.h"
 
@@ -49,7 +50,9 @@ class GtkShell : public Shell {
  private:
   void createWindow();
   void createWebView();
-  void flushEvents();
+  void askPageToStore();
+  void startCloseGrace();
+  void runScript(const std::string& script);
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
 
   AppConfig config_;
@@ -58,6 +61,8 @@ class GtkShell : public Shell {
   std::string token_;
   NavigationLock navigation_;
   CloseHandshake close_;
+  guint askTimer_ = 0;  // the page is asked once keys in flight have reached it
+  guint graceTimer_ = 0;
   const Dispatcher* dispatcher_ = nullptr;
   std::unique_ptr<SingleInstance> instance_;
   std::string startupId_;        // the desktop's startup notification id for this launch
@@ -72,9 +77,7 @@ class GtkShell : public Shell {
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
 
-  std::mutex eventsMutex_;
-  bool ready_ = false;
-  std::deque<std::string> pendingEvents_;  // scripts to run once the page is ready
+  PageEvents events_;
 };
 
 }  // namespace kp::shell::gtk

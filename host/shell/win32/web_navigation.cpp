@@ -24,8 +24,17 @@ NavigationVerdict mainFrameVerdict(const MainFrameGuard& guard, const std::strin
   return guard.decide({NavigationStage::Response, uri, false, true});
 }
 
-void carryOut(NavigationVerdict verdict, const std::string& uri,
-              ICoreWebView2NavigationStartingEventArgs* args, NavigationHooks& hooks) {
+// A navigation about to start: decided by `verdictFor` (its address and
+// whether the user started it), then carried out.
+template <class Decide>
+void decideStart(ICoreWebView2NavigationStartingEventArgs* args, NavigationHooks& hooks,
+                 Decide verdictFor) {
+  LPWSTR raw = nullptr;
+  BOOL user = FALSE;
+  args->get_Uri(&raw);
+  args->get_IsUserInitiated(&user);
+  const std::string uri = takeString(raw);
+  const NavigationVerdict verdict = verdictFor(uri, user == TRUE);
   if (verdict == NavigationVerdict::Allow) return;
   args->put_Cancel(TRUE);
   if (verdict == NavigationVerdict::OpenInBrowser) hooks.openExternally(uri);
@@ -38,12 +47,9 @@ HRESULT attachNavigation(ICoreWebView2* webview, MainFrameGuard& guard, Navigati
   auto starting = makeHandler<ICoreWebView2NavigationStartingEventHandler>(
       IID_ICoreWebView2NavigationStartingEventHandler,
       [&guard, &hooks](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        LPWSTR raw = nullptr;
-        BOOL user = FALSE;
-        args->get_Uri(&raw);
-        args->get_IsUserInitiated(&user);
-        const std::string uri = takeString(raw);
-        carryOut(mainFrameVerdict(guard, uri, user == TRUE), uri, args, hooks);
+        decideStart(args, hooks, [&guard](const std::string& uri, bool user) {
+          return mainFrameVerdict(guard, uri, user);
+        });
         return S_OK;
       });
   HRESULT hr = webview->add_NavigationStarting(starting.get(), &token);
@@ -53,13 +59,9 @@ HRESULT attachNavigation(ICoreWebView2* webview, MainFrameGuard& guard, Navigati
   auto frameStarting = makeHandler<ICoreWebView2NavigationStartingEventHandler>(
       IID_ICoreWebView2NavigationStartingEventHandler,
       [&guard, &hooks](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        LPWSTR raw = nullptr;
-        BOOL user = FALSE;
-        args->get_Uri(&raw);
-        args->get_IsUserInitiated(&user);
-        const std::string uri = takeString(raw);
-        carryOut(guard.decide({NavigationStage::Action, uri, user == TRUE, false}), uri, args,
-                 hooks);
+        decideStart(args, hooks, [&guard](const std::string& uri, bool user) {
+          return guard.decide({NavigationStage::Action, uri, user, false});
+        });
         return S_OK;
       });
   hr = webview->add_FrameNavigationStarting(frameStarting.get(), &token);

@@ -78,10 +78,7 @@ Win32Shell::Win32Shell(const AppConfig& config)
       if (!opened) log("the address could not be opened: " + opened.error());
     });
   };
-  navigationHooks_.appCommitted = [this] {
-    std::lock_guard lock(eventsMutex_);
-    ready_ = false;
-  };
+  navigationHooks_.appCommitted = [this] { events_.markNotReady(); };
   navigationHooks_.log = [this](std::string message) { log(message); };
   bridge_.token = token_;
   bridge_.mediaToken = mediaToken_;
@@ -122,42 +119,13 @@ void Win32Shell::postToUi(std::function<void()> task) {
 }
 
 void Win32Shell::emit(const std::string& event, const std::string& jsonPayload) {
-  std::string script = "window.__kestrelpadDispatch&&window.__kestrelpadDispatch(" +
-                       nlohmann::json(event).dump() + "," + jsonPayload + ");";
-  {
-    std::lock_guard lock(eventsMutex_);
-    if (!ready_) {
-      pendingEvents_.push_back(std::move(script));
-      return;
-    }
-  }
+  std::string script = pageEventScript(event, jsonPayload);
+  if (!events_.sendNow(script)) return;
   postToUi([this, script = std::move(script)] { runScript(script); });
 }
 
 void Win32Shell::runScript(const std::string& script) {
   if (webview_) webview_->ExecuteScript(wideFromUtf8(script).c_str(), nullptr);
-}
-
-bool Win32Shell::pageIsReady() {
-  std::lock_guard lock(eventsMutex_);
-  return ready_;
-}
-
-void Win32Shell::pageReady() {
-  {
-    std::lock_guard lock(eventsMutex_);
-    ready_ = true;
-  }
-  flushEvents();
-}
-
-void Win32Shell::flushEvents() {
-  std::deque<std::string> events;
-  {
-    std::lock_guard lock(eventsMutex_);
-    events.swap(pendingEvents_);
-  }
-  for (const auto& script : events) runScript(script);
 }
 
 void Win32Shell::showAndFocus() {
@@ -181,7 +149,7 @@ ShellReply Win32Shell::shellOperation(const std::string& op, const std::string& 
   nlohmann::json args = nlohmann::json::parse(body, nullptr, false);
   if (!args.is_object()) args = nlohmann::json::object();
   if (op == "ready") {
-    pageReady();
+    for (const auto& script : events_.markReady()) runScript(script);
   } else if (op == "theme") {
     const auto theme = args.value("theme", std::string());
     if (theme != "dark" && theme != "light") return {400, "theme must be \"dark\" or \"light\""};
@@ -445,7 +413,7 @@ LRESULT Win32Shell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The page stores a note typed in the last moments first; it answers
       // with close-ready, and a page that does not answer in time does not
       // keep the window open.
-      if (close_.holdClose(pageIsReady())) return 0;
+      if (close_.holdClose(events_.ready())) return 0;
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:

@@ -15,6 +15,7 @@
 #include "close_handshake.h"
 #include "com_ref.h"
 #include "navigation_policy.h"
+#include "page_events.h"
 #include "resource_bridge.h"
 #include "shell.h"
 #include "single_instance.h"
@@ -53,11 +54,8 @@ class Win32Shell : public Shell {
   void fail(const std::string& what, HRESULT hr);
   void postToUi(std::function<void()> task);
   ShellReply shellOperation(const std::string& op, const std::string& body);
-  void pageReady();
-  void flushEvents();
   void runScript(const std::string& script);
   void resizeWebView();
-  bool pageIsReady();
 
   AppConfig config_;
   std::unique_ptr<Win32Platform> platform_;
@@ -78,9 +76,7 @@ class Win32Shell : public Shell {
   ComRef<ICoreWebView2Controller> controller_;
   ComRef<ICoreWebView2> webview_;
 
-  std::mutex eventsMutex_;
-  bool ready_ = false;
-  std::deque<std::string> pendingEvents_;  // scripts to run once the page is ready
+  PageEvents events_;
 };
 
 }  // namespace kp::shell::win32

@@ -19,6 +19,18 @@ class FakeWebView2Error(RuntimeError):
     """The fake answered with {"error": ...} or could not be reached."""
 
 
+def build_dir():
+    """The Windows build folder (KP_WIN_BUILD), once the Wine set-up of
+    scripts/run-wine-tests.sh is known to be there."""
+    build = os.environ.get("KP_WIN_BUILD")
+    if not build:
+        raise RuntimeError("KP_WIN_BUILD must name the Windows build folder")
+    for var in ("WINEPREFIX", "DISPLAY"):
+        if not os.environ.get(var):
+            raise RuntimeError(f"{var} is not set: run under scripts/run-wine-tests.sh")
+    return build
+
+
 def windows_path(path):
     """The Wine (Z: drive) form of an absolute Linux path."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

@@ -11,21 +11,12 @@ import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_webview2_client import FakeWebView2, FakeWebView2Error, start_under_wine  # noqa: E402
+from fake_webview2_client import (FakeWebView2, FakeWebView2Error, build_dir,  # noqa: E402
+                                  start_under_wine)
 
 START_URI = "https://example.invalid/index.html"
 USER_DATA = "C:\\users\\渠岚 data"
 TITLE = "Fake WebView2 smoke host 渠岚"
-
-
-def build_dir():
-    build = os.environ.get("KP_WIN_BUILD")
-    if not build:
-        raise RuntimeError("KP_WIN_BUILD must name the Windows build folder")
-    for var in ("WINEPREFIX", "DISPLAY"):
-        if not os.environ.get(var):
-            raise RuntimeError(f"{var} is not set: run under scripts/run-wine-tests.sh")
-    return build
 
 
 def names(calls):

@@ -16,21 +16,12 @@ import time
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "fake_webview2"))
-from fake_webview2_client import FakeWebView2, start_under_wine, windows_path  # noqa: E402
+from fake_webview2_client import (FakeWebView2, build_dir, start_under_wine,  # noqa: E402
+                                  windows_path)
 
 ORIGIN = "http://kestrelpad.localhost"
 ENTRY = ORIGIN + "/index.html"
 DISPATCH = "window.__kestrelpadDispatch&&window.__kestrelpadDispatch("
-
-
-def build_dir():
-    build = os.environ.get("KP_WIN_BUILD")
-    if not build:
-        raise RuntimeError("KP_WIN_BUILD must name the Windows build folder")
-    for var in ("WINEPREFIX", "DISPLAY"):
-        if not os.environ.get(var):
-            raise RuntimeError(f"{var} is not set: run under scripts/run-wine-tests.sh")
-    return build
 
 
 def wine_user_folder(known):

@@ -1,12 +1,12 @@
 // Closing the window: the page first gets the chance to store a note typed in
 // the last moments. The close is held, the page is asked, and the window goes
 // when the page answers or the grace period ends, whichever comes first. The
-// window's own timer carries the grace period; nothing blocks.
+// shell's own timers carry the waits; nothing blocks.
 #pragma once
 
 #include <functional>
 
-namespace kp::shell::win32 {
+namespace kp {
 
 // How long the page may take to store its note.
 inline constexpr unsigned kCloseGraceMs = 2000;
@@ -15,7 +15,7 @@ class CloseHandshake {
  public:
   struct Hooks {
     std::function<void()> askPage;          // sends the page its close request
-    std::function<void()> startGraceTimer;  // graceOver() is to run after kCloseGraceMs
+    std::function<void()> startGraceTimer;  // graceOver() is to run after the grace period
     std::function<void()> closeWindow;      // ends the window for good
   };
 
@@ -28,6 +28,8 @@ class CloseHandshake {
   void pageStored();
   // The grace period is over.
   void graceOver();
+  // Closes without asking the page (the test driver closing its window).
+  void closeNow();
 
   bool finished() const { return finished_; }
 
@@ -39,4 +41,4 @@ class CloseHandshake {
   bool finished_ = false;
 };
 
-}  // namespace kp::shell::win32
+}  // namespace kp

@@ -1,6 +1,6 @@
 #include "close_handshake.h"
 
-namespace kp::shell::win32 {
+namespace kp {
 
 bool CloseHandshake::holdClose(bool pageReady) {
   if (finished_) return false;
@@ -24,10 +24,12 @@ void CloseHandshake::graceOver() {
   if (started_) finish();
 }
 
+void CloseHandshake::closeNow() { finish(); }
+
 void CloseHandshake::finish() {
   if (finished_) return;
   finished_ = true;
   hooks_.closeWindow();
 }
 
-}  // namespace kp::shell::win32
+}  // namespace kp
