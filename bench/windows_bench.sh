@@ -10,6 +10,7 @@
 # Needs build/ (the Linux build, for the page packer and package_bench) and
 # the Windows toolchain (scripts/install-deps.sh).
 set -euo pipefail
+shopt -s inherit_errexit  # a failed build inside $(…) ends the bench
 cd "$(dirname "$0")/.."
 media_mb=${KP_BENCH_MEDIA_MB:-500}
 jobs=$(nproc)

@@ -22,13 +22,15 @@ Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token) {
 }
 
 Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token,
-                         std::string_view origin) {
+                         std::string_view origin, RefererShown shown) {
   if (caller.method != "POST") return Failure{"method is not POST"};
   if (token.empty() || !caller.token || !sameSecret(*caller.token, token))
     return Failure{"missing or wrong token"};
   if (caller.origin && *caller.origin != origin) return Failure{"foreign origin"};
   const std::string_view referer = caller.referer.value_or("");
-  if (!caller.referer || !referer.starts_with(origin) || referer.substr(origin.size(), 1) != "/")
+  const bool missingAllowed = !caller.referer && shown == RefererShown::WhenSent;
+  if (!missingAllowed &&
+      (!caller.referer || !referer.starts_with(origin) || referer.substr(origin.size(), 1) != "/"))
     return Failure{"referer outside the app"};
   if (caller.fetchMode && *caller.fetchMode != "cors" && *caller.fetchMode != "same-origin")
     return Failure{"fetch mode is not the page's own"};

@@ -30,8 +30,17 @@ struct BridgeCaller {
 // The failure says which check refused the request.
 Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token);
 
-// The same for a page served from `origin` ("https://host", no trailing slash).
+// What a webview tells of a request besides its headers.
+enum class RefererShown {
+  Always,  // WebKitGTK hands over the Referer the page's fetch sends
+  // WebView2 keeps a request's referrer beside its headers, and whether the
+  // headers it shows the host carry it is not documented: a missing Referer
+  // is then no refusal (the token remains the proof), a foreign one still is.
+  WhenSent,
+};
+
+// The same for a page served from `origin` ("http://host", no trailing slash).
 Status checkBridgeCaller(const BridgeCaller& caller, std::string_view token,
-                         std::string_view origin);
+                         std::string_view origin, RefererShown referer = RefererShown::Always);
 
 }  // namespace kp

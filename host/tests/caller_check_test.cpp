@@ -115,7 +115,19 @@ TEST(CallerCheck, TheWebViewPageIsCheckedAgainstItsOwnOrigin) {
     caller.origin = c.origin;
     caller.referer = c.referer;
     EXPECT_FALSE(checkBridgeCaller(caller, kToken, origin)) << c.what;
+    EXPECT_FALSE(checkBridgeCaller(caller, kToken, origin, RefererShown::WhenSent)) << c.what;
   }
+
+  // Where the webview may keep the referrer to itself, only its absence is forgiven.
+  BridgeCaller noReferer = page;
+  noReferer.referer.reset();
+  EXPECT_FALSE(checkBridgeCaller(noReferer, kToken, origin));
+  EXPECT_TRUE(checkBridgeCaller(noReferer, kToken, origin, RefererShown::WhenSent));
+  noReferer.token = "0123456789abcdef0123456789abcdeX";
+  EXPECT_FALSE(checkBridgeCaller(noReferer, kToken, origin, RefererShown::WhenSent));
+  noReferer.token = kToken;
+  noReferer.origin = "https://evil.example";
+  EXPECT_FALSE(checkBridgeCaller(noReferer, kToken, origin, RefererShown::WhenSent));
 }
 
 }  // namespace

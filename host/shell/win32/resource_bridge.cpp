@@ -272,7 +272,7 @@ HRESULT onRequest(ICoreWebView2Environment* environment, const BridgeContext& co
     const auto referer = header(headers.get(), L"Referer");
     const auto mode = header(headers.get(), L"Sec-Fetch-Mode");
     const BridgeCaller caller{method, token, origin, referer, mode};
-    if (!checkBridgeCaller(caller, context.token, kWebViewAppOrigin)) {
+    if (!checkBridgeCaller(caller, context.token, kWebViewAppOrigin, RefererShown::WhenSent)) {
       respond(environment, args, text(403, "forbidden"));
       return S_OK;
     }

@@ -112,7 +112,10 @@ class OneRun(unittest.TestCase):
             "https origin": {**page, "Origin": "https://kestrelpad.localhost"},
             "the Linux page's origin": {**page, "Origin": "kestrelpad://localhost"},
             "referer outside": {**page, "Referer": "https://evil.example/kestrelpad.localhost/"},
-            "no referer": {k: v for k, v in page.items() if k != "Referer"},
+            "no referer, foreign origin": {**{k: v for k, v in page.items() if k != "Referer"},
+                                           "Origin": "https://evil.example"},
+            "no referer, wrong token": {**{k: v for k, v in page.items() if k != "Referer"},
+                                        "X-KestrelPad-Token": "1" * 32},
             "no-cors": {**page, "Sec-Fetch-Mode": "no-cors"},
             "form submission": {**page, "Sec-Fetch-Mode": "navigate"},
         }
@@ -121,6 +124,10 @@ class OneRun(unittest.TestCase):
                 status, _, body = s.post(path, '{"on":true}', headers=headers)
                 self.assertEqual((status, body), (403, b"forbidden"), f"{what} {path}")
         self.assertEqual(s.post("/ipc/get_data_dirs", method="GET")[0], 403)
+        # The runtime may show the host a request without its Referer: the
+        # token is proof enough then.
+        no_referer = {k: v for k, v in page.items() if k != "Referer"}
+        self.assertEqual(s.post("/ipc/get_data_dirs", headers=no_referer)[0], 200)
         # Errors of the page's own calls are told, not hidden.
         status, _, body = s.post("/ipc/no_such_command")
         self.assertEqual(status, 500)
