@@ -44,8 +44,11 @@ echo "  kestrelpad.exe $(mb "$exe"), installer $(mb "$setup"), Linux executable 
   "(with debug information; stripped: $(mb "$(strip -o "$work/stripped" build/kestrelpad && stat -c %s "$work/stripped")"))"
 
 echo "windows bench: note package of $media_mb MB, the Windows program under Wine against the Linux one"
-wineboot --init >/dev/null 2>&1
+# One persistent Wine server, started before anything else uses the prefix
+# (wineboot would start one of its own, and a second start fails).
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wineboot --init >/dev/null 2>&1
 data="$work/data"
 mkdir -p "$data/images" "$data/attachments" "$data/videos"
 for i in 1 2; do head -c $(((media_mb * 3 / 10) << 20)) /dev/urandom >"$data/videos/clip_$i.mp4"; done
