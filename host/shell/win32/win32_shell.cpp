@@ -160,7 +160,10 @@ ShellReply Win32Shell::shellOperation(const std::string& op, const std::string& 
     fullScreen_.set(window_, on->get<bool>());
   } else if (op == "close-ready") {
     // Answered first: the window goes once the page has its answer.
-    postToUi([this] { close_.pageStored(); });
+    postToUi([this] {
+      storedForSessionEnd_ = true;
+      close_.pageStored();
+    });
   } else if (op == "reload" && config_.automation) {
     postToUi([this] {
       navigationHooks_.appCommitted();
@@ -349,6 +352,28 @@ int Win32Shell::run(const Dispatcher& dispatcher, std::function<void()> setup) {
   return exitCode_;
 }
 
+void Win32Shell::waitForPageToStore() {
+  // Windows ends the process once this message returns, so the wait runs the
+  // messages itself (the page's answer arrives through them), for the same
+  // grace period a close gets.
+  const ULONGLONG until = GetTickCount64() + kCloseGraceMs;
+  MSG message;
+  while (!storedForSessionEnd_ && GetTickCount64() < until) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      continue;
+    }
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the main loop
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  log(storedForSessionEnd_ ? "the session ends; the page stored its note"
+                           : "the session ends; the page did not answer in time");
+}
+
 LRESULT CALLBACK Win32Shell::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<Win32Shell*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -409,6 +434,18 @@ LRESULT Win32Shell::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_QUERYENDSESSION:
+      // Windows is shutting down or the user signs out: the window gets no
+      // WM_CLOSE, so the page is asked here to store a note typed in the last
+      // moments, and WM_ENDSESSION waits for its answer.
+      if (events_.ready()) {
+        storedForSessionEnd_ = false;
+        emit("close-requested", "null");
+      }
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && events_.ready()) waitForPageToStore();
+      return 0;
     case WM_CLOSE:
       // The page stores a note typed in the last moments first; it answers
       // with close-ready, and a page that does not answer in time does not

@@ -55,6 +55,7 @@ class Win32Shell : public Shell {
   void postToUi(std::function<void()> task);
   ShellReply shellOperation(const std::string& op, const std::string& body);
   void runScript(const std::string& script);
+  void waitForPageToStore();
   void resizeWebView();
 
   AppConfig config_;
@@ -70,6 +71,7 @@ class Win32Shell : public Shell {
   std::function<void(std::vector<std::filesystem::path>)> openHandedOver_;
   std::function<void()> onHotkey_;
   int exitCode_ = 0;
+  bool storedForSessionEnd_ = false;  // the page answered the session's end
 
   HWND window_ = nullptr;
   ComRef<ICoreWebView2Environment> environment_;

@@ -122,10 +122,16 @@ ResourceRequest resourceRequest(const json& request) {
 
 UINT messageField(const json& request) {
   static const std::map<std::string, UINT> names = {
-      {"WM_CLOSE", WM_CLOSE},           {"WM_SIZE", WM_SIZE},
-      {"WM_SETFOCUS", WM_SETFOCUS},     {"WM_KILLFOCUS", WM_KILLFOCUS},
-      {"WM_ACTIVATE", WM_ACTIVATE},     {"WM_SYSCOMMAND", WM_SYSCOMMAND},
-      {"WM_DPICHANGED", WM_DPICHANGED}, {"WM_SETTINGCHANGE", WM_SETTINGCHANGE},
+      {"WM_CLOSE", WM_CLOSE},
+      {"WM_SIZE", WM_SIZE},
+      {"WM_SETFOCUS", WM_SETFOCUS},
+      {"WM_KILLFOCUS", WM_KILLFOCUS},
+      {"WM_ACTIVATE", WM_ACTIVATE},
+      {"WM_SYSCOMMAND", WM_SYSCOMMAND},
+      {"WM_DPICHANGED", WM_DPICHANGED},
+      {"WM_SETTINGCHANGE", WM_SETTINGCHANGE},
+      {"WM_QUERYENDSESSION", WM_QUERYENDSESSION},
+      {"WM_ENDSESSION", WM_ENDSESSION},
   };
   std::string name = stringField(request, "message", std::nullopt);
   auto it = names.find(name);

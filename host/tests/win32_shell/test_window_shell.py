@@ -270,6 +270,26 @@ class Launches(unittest.TestCase):
             s.wait_for_event("close-requested")
             self.assertEqual(s.program.wait(30), 0)
 
+    def test_the_end_of_the_session_waits_for_the_page_to_store_its_note(self):
+        with Session() as s:
+            s.ready()
+            s.fake.post_message("WM_QUERYENDSESSION")
+            s.wait_for_event("close-requested")
+            s.fake.post_message("WM_ENDSESSION", wparam=1)
+            self.assertEqual(s.shell("close-ready")[0], 200)
+            wait_until(lambda: "the session ends; the page stored its note" in s.log_text(), 20,
+                       "the page's answer to end the session with")
+
+    def test_the_end_of_the_session_does_not_wait_forever(self):
+        with Session() as s:
+            s.ready()
+            s.fake.post_message("WM_QUERYENDSESSION")
+            s.wait_for_event("close-requested")
+            s.fake.post_message("WM_ENDSESSION", wparam=1)
+            wait_until(lambda: "the page did not answer in time" in s.log_text(), 20,
+                       "the end of the session's wait")
+            self.assertIsNone(s.program.process.poll(), "only Windows ends the process")
+
     def test_a_page_that_never_started_closes_at_once(self):
         with Session() as s:
             s.fake.post_message("WM_CLOSE")
