@@ -5,9 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "close_handshake.h"
