@@ -25,14 +25,14 @@ std::string_view trimmed(std::string_view text) {
 RangeAnswer answerRange(std::optional<std::string_view> header, std::uint64_t size,
                         std::uint64_t maxLength) {
   if (!header) return WholeFile{};
-  std::string_view spec = trimmed(*header);
-  if (!spec.starts_with("bytes=")) return WholeFile{};
-  spec = trimmed(spec.substr(6));
-  if (spec.find(',') != std::string_view::npos) return WholeFile{};
-  const auto dash = spec.find('-');
+  std::string_view value = trimmed(*header);
+  if (!value.starts_with("bytes=")) return WholeFile{};
+  value = trimmed(value.substr(6));
+  if (value.find(',') != std::string_view::npos) return WholeFile{};
+  const auto dash = value.find('-');
   if (dash == std::string_view::npos) return WholeFile{};
-  const std::string_view from = trimmed(spec.substr(0, dash));
-  const std::string_view to = trimmed(spec.substr(dash + 1));
+  const std::string_view from = trimmed(value.substr(0, dash));
+  const std::string_view to = trimmed(value.substr(dash + 1));
   ByteRange range;
   if (from.empty()) {
     // The last N bytes.
